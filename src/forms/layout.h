@@ -1,0 +1,51 @@
+// Stored window layouts as data: each control's kind, text, place and state, in twips.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace forms {
+
+// 0x00BBGGRR, red in the lowest byte. System colours carry the high bit, as the forms runtime marks them.
+using Colour = std::uint32_t;
+inline constexpr Colour kButtonFace = 0x8000000F;
+inline constexpr Colour kPureGreen = 0x0000FF00;
+inline constexpr Colour kPureRed = 0x000000FF;
+
+// Twips per pixel at the standard logical resolution (96 dots per inch).
+inline constexpr int kTwipsPerPixel = 15;
+
+enum class Kind { Label, CommandButton, TextBox, ImageBox, Outline };
+enum class Align { Left, Right, Centre };
+
+struct ControlLayout {
+    std::string_view name;
+    Kind kind;
+    std::string_view text;  // caption of a label or button, contents of a text box
+    int left, top, width, height;  // twips, from the top-left corner of the inside area
+    Align align = Align::Left;
+    Colour back = kButtonFace;
+    bool border = false;
+    bool visible = true;
+    bool enabled = true;
+    bool isDefault = false;  // Enter presses it
+    bool isCancel = false;   // Esc presses it
+    int tabIndex = 0;        // focus order among the controls that take the focus
+};
+
+struct FormLayout {
+    std::string_view name;
+    std::string_view caption;
+    int insideWidth, insideHeight;  // twips
+    Colour back = kButtonFace;
+    std::span<const ControlLayout> controls;
+};
+
+// Twips to pixels at `dotsPerInch` logical dots per inch (96 gives 15 twips a pixel), rounded.
+inline constexpr int TwipsToPixels(int twips, double dotsPerInch = 96.0) {
+    const double pixels = twips * dotsPerInch / 1440.0;
+    return static_cast<int>(pixels < 0 ? pixels - 0.5 : pixels + 0.5);
+}
+
+}  // namespace forms

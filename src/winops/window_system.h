@@ -1,0 +1,56 @@
+// The window-system operations the windows call, under their own names, over our own types.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "winops/records.h"
+
+namespace winops {
+
+// One window system (X11, Win32 or the simulated desktop). No failure is reported: a window that
+// does not exist, or has gone meanwhile, gives 0, an empty text or an all-zero rectangle.
+//
+// Text queries: `buffer` is the caller's query buffer and `size` its size including the NUL; on
+// return the buffer begins with the characters copied (at most size - 1, never a partial UTF-8
+// sequence) and the result is the number of characters (not bytes) copied.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // Input: the pointer position that came with the event being handled, and the capture.
+    virtual std::uint32_t GetMessagePos() = 0;
+    virtual Hwnd WindowFromPoint(std::uint32_t point) = 0;
+    virtual Hwnd SetCapture(Hwnd hwnd) = 0;
+    virtual void ReleaseCapture() = 0;
+
+    // The window tree.
+    virtual Hwnd GetParent(Hwnd hwnd) = 0;
+    virtual Hwnd GetWindow(Hwnd hwnd, int relation) = 0;       // GW_CHILD: top of the child list
+    virtual Hwnd GetNextWindow(Hwnd hwnd, int relation) = 0;   // GW_HWNDNEXT: the next sibling below
+
+    // What a window is.
+    virtual int GetClassName(Hwnd hwnd, std::string& buffer, int size) = 0;
+    virtual int GetWindowText(Hwnd hwnd, std::string& buffer, int size) = 0;
+    virtual bool GetWindowRect(Hwnd hwnd, Rect& rect) = 0;
+
+    // Who owns it.
+    virtual Htask GetWindowTask(Hwnd hwnd) = 0;
+    virtual bool TaskFindHandle(TaskEntry& entry, Htask task) = 0;
+    virtual bool ModuleFindName(ModuleEntry& entry, const std::string& module) = 0;
+
+    // Drawing on a window, frame included, with its origin at the outer top-left corner.
+    virtual Hdc GetWindowDC(Hwnd hwnd) = 0;
+    virtual int ReleaseDC(Hwnd hwnd, Hdc dc) = 0;
+    virtual int SetROP2(Hdc dc, int mode) = 0;
+    virtual Hpen CreatePen(int style, int width, std::uint32_t colour) = 0;
+    virtual Hgdiobj GetStockObject(int object) = 0;
+    virtual Hgdiobj SelectObject(Hdc dc, Hgdiobj object) = 0;
+    virtual bool Rectangle(Hdc dc, int left, int top, int right, int bottom) = 0;
+    virtual bool DeleteObject(Hgdiobj object) = 0;
+
+    // Whether program paths are shown in lower case: only where file names ignore case.
+    virtual bool FileNamesIgnoreCase() const = 0;
+};
+
+}  // namespace winops
