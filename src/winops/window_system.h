@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "winops/records.h"
 
@@ -28,6 +29,9 @@ public:
     virtual Hwnd GetParent(Hwnd hwnd) = 0;
     virtual Hwnd GetWindow(Hwnd hwnd, int relation) = 0;       // GW_CHILD: top of the child list
     virtual Hwnd GetNextWindow(Hwnd hwnd, int relation) = 0;   // GW_HWNDNEXT: the next sibling below
+    // All children of a window, top of the stacking order first, taken in one query: a walk over
+    // this list ends and names each child once, however the windows are restacked meanwhile.
+    virtual std::vector<Hwnd> GetChildWindows(Hwnd hwnd) = 0;
 
     // What a window is.
     virtual int GetClassName(Hwnd hwnd, std::string& buffer, int size) = 0;
