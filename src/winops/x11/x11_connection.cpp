@@ -1,0 +1,45 @@
+// One connection to an X server, with its root window and the atoms the backend asks for.
+#include "winops/x11/x11_connection.h"
+
+#include <cstdlib>
+
+namespace winops::x11 {
+
+std::unique_ptr<X11Connection> X11Connection::Open(const char* display) {
+    int screen_number = 0;
+    xcb_connection_t* connection = xcb_connect(display, &screen_number);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen_number && it.rem; ++i) xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<X11Connection>(new X11Connection(connection, it.data));
+}
+
+X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
+    : connection_(connection), screen_(screen) {}
+
+X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+
+xcb_atom_t X11Connection::Atom(std::string_view name) {
+    if (auto found = atoms_.find(name); found != atoms_.end()) return found->second;
+    auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    if (auto* reply = xcb_intern_atom_reply(connection_, cookie, nullptr)) {
+        atom = reply->atom;
+        std::free(reply);
+    }
+    atoms_.emplace(std::string(name), atom);
+    return atom;
+}
+
+void X11Connection::Sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+}  // namespace winops::x11

@@ -1,0 +1,43 @@
+// One connection to an X server, with its root window and the atoms the backend asks for.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace winops::x11 {
+
+// Owns an xcb connection (or borrows one) for its lifetime. Every request that can fail because a
+// window has gone is made so that its error comes back to the caller (a reply or a checked
+// request), never as an event that somebody prints.
+class X11Connection {
+public:
+    // Opens the display named, or $DISPLAY for nullptr; nullptr when it cannot be opened.
+    static std::unique_ptr<X11Connection> Open(const char* display = nullptr);
+
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+    ~X11Connection();
+
+    xcb_connection_t* get() const { return connection_; }
+    xcb_screen_t* screen() const { return screen_; }
+    xcb_window_t root() const { return screen_->root; }
+
+    // The atom of that name, interned at its first use and kept.
+    xcb_atom_t Atom(std::string_view name);
+
+    // One round trip: when it returns, the server has handled every request sent before.
+    void Sync();
+
+private:
+    X11Connection(xcb_connection_t* connection, xcb_screen_t* screen);
+
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_;
+    std::map<std::string, xcb_atom_t, std::less<>> atoms_;
+};
+
+}  // namespace winops::x11
