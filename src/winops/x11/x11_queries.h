@@ -1,0 +1,43 @@
+// The questions the X11 backend asks the server and /proc about one window, one concern a file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "winops/records.h"
+#include "winops/x11/x11_connection.h"
+
+namespace winops::x11 {
+
+// Each gives 0, empty or nullopt for a window that does not exist or has gone meanwhile, and
+// leaves nothing on stderr.
+
+// x11_tree.cpp: the query_tree parent (0 for the root), the children top of the stacking order
+// first (query_tree's list reversed), and the next sibling below a window.
+Hwnd QueryParent(X11Connection& x, Hwnd hwnd);
+std::vector<Hwnd> QueryChildrenTopFirst(X11Connection& x, Hwnd hwnd);
+Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd);
+
+// x11_text.cpp: WM_CLASS's class part, else the core class ("InputOutput" or "InputOnly");
+// _NET_WM_NAME, else WM_NAME decoded from its type (STRING is Latin-1); UTF-8 both.
+std::string QueryClassName(X11Connection& x, Hwnd hwnd);
+std::string QueryWindowText(X11Connection& x, Hwnd hwnd);
+
+// x11_process.cpp: the owning client's process id (X-Resource QueryClientIds, else _NET_WM_PID),
+// its module name (/proc/PID/comm; nullopt when no such process) and its program file
+// (/proc/PID/exe; empty where access is refused).
+Htask QueryWindowTask(X11Connection& x, Hwnd hwnd);
+std::optional<std::string> ProcessModuleName(Htask pid);
+std::string ProcessProgramPath(Htask pid);
+
+// x11_pointer.cpp: the pointer's screen position packed as GetMessagePos packs it; the deepest
+// mapped window at a screen point (descending with translate_coordinates, passing through windows
+// whose input shape is empty); a pointer grab for one window of this connection.
+std::optional<std::uint32_t> QueryPointer(X11Connection& x);
+Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY);
+bool GrabPointer(X11Connection& x, Hwnd hwnd);
+void UngrabPointer(X11Connection& x);
+
+}  // namespace winops::x11
