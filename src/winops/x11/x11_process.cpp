@@ -1,0 +1,87 @@
+// The process that owns a window, from the X-Resource extension or _NET_WM_PID, and what /proc says of it.
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "winops/x11/x11_queries.h"
+
+namespace winops::x11 {
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+std::filesystem::path ProcEntry(Htask pid, const char* name) {
+    return std::filesystem::path("/proc") / std::to_string(pid) / name;
+}
+
+}  // namespace
+
+Htask QueryWindowTask(X11Connection& x, Hwnd hwnd) {
+    if (hwnd <= 0) return 0;
+    const auto window = static_cast<xcb_window_t>(hwnd);
+    // The _NET_WM_PID request also tells whether the window still exists: X-Resource answers for
+    // the client that owns the id's resource range, gone window or not.
+    auto pid_cookie = xcb_get_property(x.get(), 0, window, x.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1);
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(x.get(), &xcb_res_id);
+    const bool have_res = res && res->present;
+    xcb_res_query_client_ids_cookie_t ids_cookie{};
+    if (have_res) {
+        // The server maps any id to the client that created it.
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        ids_cookie = xcb_res_query_client_ids(x.get(), 1, &spec);
+    }
+
+    xcb_generic_error_t* error = nullptr;
+    std::unique_ptr<xcb_get_property_reply_t, FreeReply> pid_property(
+        xcb_get_property_reply(x.get(), pid_cookie, &error));
+    std::free(error);
+    error = nullptr;
+    std::unique_ptr<xcb_res_query_client_ids_reply_t, FreeReply> ids;
+    if (have_res) {
+        ids.reset(xcb_res_query_client_ids_reply(x.get(), ids_cookie, &error));
+        std::free(error);
+    }
+    if (!pid_property) return 0;  // BadWindow: the window has gone
+
+    if (ids) {
+        for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
+             xcb_res_client_id_value_next(&it)) {
+            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
+            if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
+            const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+            if (pid > 0 && pid <= INT32_MAX) return static_cast<Htask>(pid);
+        }
+    }
+    if (pid_property->type == XCB_ATOM_CARDINAL && pid_property->format == 32 &&
+        xcb_get_property_value_length(pid_property.get()) >= 4) {
+        const std::uint32_t pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(pid_property.get()));
+        if (pid > 0 && pid <= INT32_MAX) return static_cast<Htask>(pid);
+    }
+    return 0;
+}
+
+std::optional<std::string> ProcessModuleName(Htask pid) {
+    if (pid <= 0) return std::nullopt;
+    std::ifstream comm(ProcEntry(pid, "comm"));
+    if (!comm) return std::nullopt;
+    std::string name;
+    if (!std::getline(comm, name)) return std::nullopt;
+    return name;
+}
+
+std::string ProcessProgramPath(Htask pid) {
+    if (pid <= 0) return {};
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::read_symlink(ProcEntry(pid, "exe"), error);
+    return error ? std::string() : target.string();
+}
+
+}  // namespace winops::x11

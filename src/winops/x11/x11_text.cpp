@@ -1,0 +1,211 @@
+// A window's class name and text as X properties hold them, decoded to UTF-8.
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "winops/x11/x11_queries.h"
+
+namespace winops::x11 {
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+using AttributesReply = std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply>;
+
+// A title longer than this is not worth fetching: the windows show 254 characters of it.
+constexpr std::uint32_t kMaxPropertyLongs = 1u << 18;  // 1 MiB
+
+xcb_get_property_cookie_t AskProperty(X11Connection& x, Hwnd hwnd, xcb_atom_t property) {
+    return xcb_get_property(x.get(), 0, static_cast<xcb_window_t>(hwnd), property,
+                            XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPropertyLongs);
+}
+
+// The reply for a property asked for before; null when the window has gone. The error is taken
+// and freed here.
+PropertyReply TakeProperty(X11Connection& x, xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    PropertyReply reply(xcb_get_property_reply(x.get(), cookie, &error));
+    std::free(error);
+    return reply;
+}
+
+// The bytes of an 8-bit property; nullopt when it is missing or not made of bytes.
+std::optional<std::string_view> PropertyBytes(const PropertyReply& reply) {
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return std::string_view(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+// Everything up to the first NUL: a query buffer ends there anyway.
+std::string_view UpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+void AppendLatin1(std::string& out, unsigned char byte) {
+    if (byte < 0x80) {
+        out += static_cast<char>(byte);
+    } else {
+        out += static_cast<char>(0xC0 | (byte >> 6));
+        out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) AppendLatin1(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// UTF-8 passed on where it is well formed; each ill-formed part (a stray byte, a cut or overlong
+// sequence, a surrogate, a value past U+10FFFF) becomes one U+FFFD, the way Unicode recommends.
+std::string SanitizeUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        std::size_t good = 1;  // bytes of the sequence that are valid so far
+        if (length > 0) {
+            while (good < length && i + good < bytes.size()) {
+                const auto next = static_cast<unsigned char>(bytes[i + good]);
+                const unsigned char min = good == 1 ? low : 0x80;
+                const unsigned char max = good == 1 ? high : 0xBF;
+                if (next < min || next > max) break;
+                ++good;
+            }
+        }
+        if (length > 0 && good == length) {
+            out.append(bytes.substr(i, length));
+        } else {
+            out += kReplacement;
+        }
+        i += good;
+    }
+    return out;
+}
+
+// COMPOUND_TEXT taken in its Latin-1 subset: escape and control sequences are skipped, the bytes
+// between them read as Latin-1 (its default character sets), except inside a UTF-8 segment
+// (ESC % G ... ESC % @), which is taken as UTF-8. Texts in other designated character sets come
+// out as their Latin-1 look-alikes.
+std::string CompoundTextToUtf8(std::string_view bytes) {
+    std::string out;
+    std::string utf8_segment;
+    bool in_utf8 = false;
+    std::size_t i = 0;
+    auto skip_sequence = [&](unsigned char final_min) {
+        // Parameters (CSI only) and intermediates, then one final byte.
+        while (i < bytes.size()) {
+            const auto c = static_cast<unsigned char>(bytes[i++]);
+            if (c >= final_min && c <= 0x7E) return;
+            if (c < 0x20 || c > 0x3F) return;  // ill-formed: the sequence ends with this byte
+        }
+    };
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0x1B) {
+            if (bytes.substr(i, 3) == "\x1B%G") {
+                in_utf8 = true;
+                i += 3;
+                continue;
+            }
+            if (bytes.substr(i, 3) == "\x1B%@") {
+                out += SanitizeUtf8(utf8_segment);
+                utf8_segment.clear();
+                in_utf8 = false;
+                i += 3;
+                continue;
+            }
+            if (in_utf8) {  // any other escape ends the segment as well
+                out += SanitizeUtf8(utf8_segment);
+                utf8_segment.clear();
+                in_utf8 = false;
+            }
+            ++i;
+            skip_sequence(0x30);
+        } else if (in_utf8) {
+            utf8_segment += static_cast<char>(c);
+            ++i;
+        } else if (c == 0x9B) {
+            ++i;
+            skip_sequence(0x40);
+        } else {
+            AppendLatin1(out, c);
+            ++i;
+        }
+    }
+    out += SanitizeUtf8(utf8_segment);
+    return out;
+}
+
+}  // namespace
+
+std::string QueryClassName(X11Connection& x, Hwnd hwnd) {
+    if (hwnd <= 0) return {};
+    // Both questions go out before the first answer is awaited: one round trip.
+    auto class_cookie = AskProperty(x, hwnd, XCB_ATOM_WM_CLASS);
+    auto attributes_cookie = xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(hwnd));
+    PropertyReply wm_class = TakeProperty(x, class_cookie);
+    xcb_generic_error_t* error = nullptr;
+    AttributesReply attributes(xcb_get_window_attributes_reply(x.get(), attributes_cookie, &error));
+    std::free(error);
+    if (!attributes) return {};
+
+    // WM_CLASS holds "instance\0class\0" in Latin-1.
+    if (auto bytes = PropertyBytes(wm_class)) {
+        const std::size_t end_of_instance = bytes->find('\0');
+        if (end_of_instance != std::string_view::npos) {
+            std::string_view class_part = UpToNul(bytes->substr(end_of_instance + 1));
+            if (!class_part.empty()) return Latin1ToUtf8(class_part);
+        }
+    }
+    return attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY ? "InputOnly" : "InputOutput";
+}
+
+std::string QueryWindowText(X11Connection& x, Hwnd hwnd) {
+    if (hwnd <= 0) return {};
+    const xcb_atom_t net_wm_name = x.Atom("_NET_WM_NAME");
+    const xcb_atom_t utf8_string = x.Atom("UTF8_STRING");
+    const xcb_atom_t compound_text = x.Atom("COMPOUND_TEXT");
+    auto net_cookie = AskProperty(x, hwnd, net_wm_name);
+    auto name_cookie = AskProperty(x, hwnd, XCB_ATOM_WM_NAME);
+    PropertyReply net_name = TakeProperty(x, net_cookie);
+    PropertyReply name = TakeProperty(x, name_cookie);
+
+    if (net_name && net_name->type == utf8_string) {
+        if (auto bytes = PropertyBytes(net_name); bytes && !UpToNul(*bytes).empty())
+            return SanitizeUtf8(UpToNul(*bytes));
+    }
+    auto bytes = PropertyBytes(name);
+    if (!bytes) return {};
+    if (name->type == utf8_string) return SanitizeUtf8(UpToNul(*bytes));
+    if (name->type == compound_text) return CompoundTextToUtf8(UpToNul(*bytes));
+    // STRING, and any other 8-bit type, is read as Latin-1.
+    return Latin1ToUtf8(UpToNul(*bytes));
+}
+
+}  // namespace winops::x11
