@@ -1,0 +1,77 @@
+// The window details: handle, parent, class, text, task, module name and program path of a window.
+#include "wndpeek/window_details.h"
+
+#include <string>
+
+#include "winops/handle_text.h"
+#include "winops/text_cut.h"
+#include "wndpeek/form1_layout.h"
+
+namespace wndpeek {
+namespace {
+
+// A handle or task read back from a label's text; a text that is no handle names no window.
+winops::Hwnd ReadBack(const forms::Label& label) {
+    return winops::ReadHandleText(label.Text()).value_or(0);
+}
+
+// The characters of a record's text field before its first NUL.
+std::string UpToNul(const std::string& field) { return field.substr(0, field.find('\0')); }
+
+// A-Z to a-z; every other byte, and so every multi-byte character, stays as it is.
+std::string LowerAsciiLetters(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+void ShowWindowDetails(winops::WindowSystem& ws, const DetailLabels& labels, winops::Hwnd hWnd) {
+    labels.Label4.SetText(winops::HandleText(hWnd));
+    labels.Label6.SetText(winops::HandleText(ws.GetParent(hWnd)));
+
+    std::string className(winops::kQueryBufferSize, ' ');
+    const int n = ws.GetClassName(hWnd, className, winops::kQueryBufferSize);
+    labels.Label5.SetText(winops::FirstChars(className, n > 0 ? static_cast<std::size_t>(n) : 0));
+
+    std::string windowText(winops::kQueryBufferSize, ' ');
+    const int m = ws.GetWindowText(hWnd, windowText, winops::kQueryBufferSize);
+    if (m > 0)
+        labels.Label8.SetText(winops::FirstChars(windowText, static_cast<std::size_t>(m)));
+    else
+        labels.Label8.SetText(kNoWindowText);
+
+    const winops::Htask task = ws.GetWindowTask(ReadBack(labels.Label4));
+    labels.Label10.SetText(winops::TaskText(task));
+
+    winops::TaskEntry taskEntry;
+    taskEntry.dwSize = winops::kTaskEntrySize;
+    std::string moduleName;
+    std::string path;
+    if (ws.TaskFindHandle(taskEntry, ReadBack(labels.Label10))) {
+        moduleName = UpToNul(taskEntry.szModule);
+        winops::ModuleEntry moduleEntry;
+        moduleEntry.dwSize = winops::kModuleEntrySize;
+        if (ws.ModuleFindName(moduleEntry, UpToNul(taskEntry.szModule))) {
+            path = UpToNul(moduleEntry.szExePath);
+            if (ws.FileNamesIgnoreCase()) path = LowerAsciiLetters(std::move(path));
+        }
+    }
+    labels.Label12.SetText(moduleName);
+    labels.Label14.SetText(path);
+}
+
+void TextLabel::SetText(std::string_view text) {
+    text_ = std::string(text);
+    if (onChange_) onChange_();
+}
+
+WindowDetails ReadWindowDetails(winops::WindowSystem& ws, winops::Hwnd hWnd) {
+    TextLabel label4, label6, label5, label8, label10, label12, label14;
+    ShowWindowDetails(ws, {label4, label6, label5, label8, label10, label12, label14}, hWnd);
+    return {label4.Text(), label6.Text(), label5.Text(), label8.Text(),
+            label10.Text(), label12.Text(), label14.Text()};
+}
+
+}  // namespace wndpeek
