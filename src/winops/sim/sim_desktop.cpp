@@ -1,0 +1,480 @@
+// The simulated desktop: its window tree, tasks, modules, capture and pixel screen.
+#include "winops/sim/sim_desktop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <utility>
+
+#include "winops/frame_ring.h"
+#include "winops/text_cut.h"
+
+namespace winops::sim {
+namespace {
+
+constexpr Hgdiobj kStockBase = 0x4000;
+constexpr int kStockCount = 17;
+constexpr int kModuleNameLength = 9;  // TASKENTRY's szModule holds 10 bytes with the NUL
+
+Hwnd SignExtend(std::uint16_t value) { return static_cast<std::int16_t>(value); }
+
+bool Contains(const Rect& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::uint32_t ColourRefToRgb(std::uint32_t colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+// The colour of a solid stock brush (0x00RRGGBB); none for the hollow brush and for pens.
+bool StockBrushColour(int index, std::uint32_t& rgb) {
+    static constexpr std::uint32_t kColours[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    if (index < 0 || index > 4) return false;
+    rgb = kColours[index];
+    return true;
+}
+
+}  // namespace
+
+SimDesktop::SimDesktop(int width, int height, std::uint32_t background)
+    : width_(width), height_(height),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background) {
+    Window desktop;
+    desktop.spec.handle = kDesktopHandle;
+    desktop.spec.className = "#32769";
+    desktop.spec.rect = {0, 0, width, height};
+    windows_.emplace(Desktop(), std::move(desktop));
+}
+
+// --- Building and changing ---
+
+SimDesktop::Window* SimDesktop::Find(Hwnd hwnd) {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+const SimDesktop::Window* SimDesktop::Find(Hwnd hwnd) const {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+bool SimDesktop::Exists(Hwnd hwnd) const { return Find(hwnd) != nullptr; }
+
+std::uint16_t SimDesktop::NextFreeHandle() {
+    for (int tries = 0; tries < 0x10000; ++tries) {
+        const std::uint16_t candidate = nextHandle_;
+        nextHandle_ = static_cast<std::uint16_t>(nextHandle_ + 1);
+        if (candidate != 0 && !Exists(SignExtend(candidate))) return candidate;
+    }
+    throw std::length_error("no free window handle");
+}
+
+Hwnd SimDesktop::AddWindow(Hwnd parent, WindowSpec spec) {
+    if (parent == 0) parent = Desktop();
+    Window* parentWindow = Find(parent);
+    if (!parentWindow) throw std::invalid_argument("parent window does not exist");
+    if (spec.handle == 0) spec.handle = NextFreeHandle();
+    const Hwnd hwnd = SignExtend(spec.handle);
+    if (Exists(hwnd)) throw std::invalid_argument("window handle in use");
+    parentWindow->children.insert(parentWindow->children.begin(), hwnd);
+    Window window;
+    window.spec = std::move(spec);
+    window.parent = parent;
+    windows_.emplace(hwnd, std::move(window));
+    return hwnd;
+}
+
+std::vector<Hwnd>& SimDesktop::SiblingsOf(Window& window) { return Find(window.parent)->children; }
+
+void SimDesktop::DestroyWindow(Hwnd hwnd) {
+    Window* window = Find(hwnd);
+    if (!window || hwnd == Desktop()) return;
+    auto& siblings = SiblingsOf(*window);
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+    // An explicit stack: a chain of windows may be far deeper than the call stack.
+    std::vector<Hwnd> doomed{hwnd};
+    while (!doomed.empty()) {
+        const Hwnd next = doomed.back();
+        doomed.pop_back();
+        auto it = windows_.find(next);
+        doomed.insert(doomed.end(), it->second.children.begin(), it->second.children.end());
+        windows_.erase(it);
+        if (capture_ == next) capture_ = 0;
+    }
+}
+
+void SimDesktop::RaiseWindow(Hwnd hwnd) {
+    Window* window = Find(hwnd);
+    if (!window || hwnd == Desktop()) return;
+    auto& siblings = SiblingsOf(*window);
+    std::erase(siblings, hwnd);
+    siblings.insert(siblings.begin(), hwnd);
+}
+
+void SimDesktop::LowerWindow(Hwnd hwnd) {
+    Window* window = Find(hwnd);
+    if (!window || hwnd == Desktop()) return;
+    auto& siblings = SiblingsOf(*window);
+    std::erase(siblings, hwnd);
+    siblings.push_back(hwnd);
+}
+
+void SimDesktop::PlaceBelow(Hwnd hwnd, Hwnd sibling) {
+    Window* window = Find(hwnd);
+    const Window* other = Find(sibling);
+    if (!window || !other || hwnd == sibling || other->parent != window->parent) return;
+    auto& siblings = SiblingsOf(*window);
+    std::erase(siblings, hwnd);
+    siblings.insert(std::find(siblings.begin(), siblings.end(), sibling) + 1, hwnd);
+}
+
+void SimDesktop::MoveWindow(Hwnd hwnd, const Rect& rect) {
+    if (Window* window = Find(hwnd)) window->spec.rect = rect;
+}
+
+void SimDesktop::SetVisible(Hwnd hwnd, bool visible) {
+    if (Window* window = Find(hwnd)) window->spec.visible = visible;
+}
+
+void SimDesktop::SetText(Hwnd hwnd, std::string text) {
+    if (Window* window = Find(hwnd)) window->spec.text = std::move(text);
+}
+
+void SimDesktop::SetClass(Hwnd hwnd, std::string className) {
+    if (Window* window = Find(hwnd)) window->spec.className = std::move(className);
+}
+
+std::vector<Hwnd> SimDesktop::Children(Hwnd hwnd) const {
+    const Window* window = Find(hwnd);
+    return window ? window->children : std::vector<Hwnd>{};
+}
+
+void SimDesktop::AddTask(Htask task, std::string moduleName) { tasks_[task] = std::move(moduleName); }
+
+void SimDesktop::RemoveTask(Htask task) { tasks_.erase(task); }
+
+void SimDesktop::AddModule(std::string name, std::string exePath) {
+    modules_[Upper(name)] = std::move(exePath);
+}
+
+void SimDesktop::RemoveModule(std::string_view name) { modules_.erase(Upper(name)); }
+
+// --- The screen ---
+
+std::uint32_t SimDesktop::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
+}
+
+void SimDesktop::SetPixel(int x, int y, std::uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+            static_cast<std::size_t>(x)] = rgb & 0xFFFFFF;
+}
+
+void SimDesktop::PaintDistinctPattern() {
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+        pixels_[i] = static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFFFF);
+}
+
+// --- What was asked ---
+
+ResourceCounts SimDesktop::Resources() const {
+    return {static_cast<int>(dcs_.size()), dcsObtained_, static_cast<int>(pens_.size()), pensCreated_};
+}
+
+int SimDesktop::Calls(std::string_view operation) const {
+    auto it = calls_.find(operation);
+    return it == calls_.end() ? 0 : it->second;
+}
+
+int SimDesktop::TotalCalls() const {
+    int total = 0;
+    for (const auto& [name, count] : calls_) total += count;
+    return total;
+}
+
+void SimDesktop::Count(std::string_view operation) {
+    auto it = calls_.find(operation);
+    if (it == calls_.end()) it = calls_.emplace(std::string(operation), 0).first;
+    ++it->second;
+}
+
+void SimDesktop::RunHook(std::string_view operation, Hwnd hwnd) {
+    if (!onQuery || inHook_) return;
+    inHook_ = true;
+    try {
+        onQuery(operation, hwnd);
+    } catch (...) {
+        inHook_ = false;
+        throw;
+    }
+    inHook_ = false;
+}
+
+// --- Input ---
+
+std::uint32_t SimDesktop::GetMessagePos() {
+    Count("GetMessagePos");
+    return messagePos_;
+}
+
+Hwnd SimDesktop::WindowFromPoint(std::uint32_t point) {
+    Count("WindowFromPoint");
+    const int x = PointX(point);
+    const int y = PointY(point);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    Hwnd found = Desktop();
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (Hwnd child : Find(found)->children) {
+            const Window& window = *Find(child);
+            if (window.spec.visible && Contains(window.spec.rect, x, y)) {
+                found = child;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+Hwnd SimDesktop::SetCapture(Hwnd hwnd) {
+    Count("SetCapture");
+    const Hwnd previous = capture_;
+    capture_ = Exists(hwnd) ? hwnd : 0;
+    return previous;
+}
+
+void SimDesktop::ReleaseCapture() {
+    Count("ReleaseCapture");
+    capture_ = 0;
+}
+
+// --- The window tree ---
+
+Hwnd SimDesktop::GetParent(Hwnd hwnd) {
+    Count("GetParent");
+    const Window* window = Find(hwnd);
+    return window ? window->parent : 0;
+}
+
+Hwnd SimDesktop::GetWindow(Hwnd hwnd, int relation) {
+    Count("GetWindow");
+    const Window* window = Find(hwnd);
+    if (!window) return 0;
+    if (relation == GW_CHILD) return window->children.empty() ? 0 : window->children.front();
+    if (relation == GW_HWNDNEXT) {
+        const Window* parent = Find(window->parent);
+        if (!parent) return 0;
+        auto it = std::find(parent->children.begin(), parent->children.end(), hwnd);
+        return (it == parent->children.end() || it + 1 == parent->children.end()) ? 0 : *(it + 1);
+    }
+    return 0;
+}
+
+Hwnd SimDesktop::GetNextWindow(Hwnd hwnd, int relation) {
+    Count("GetNextWindow");
+    if (relation != GW_HWNDNEXT) return 0;
+    const Window* window = Find(hwnd);
+    const Window* parent = window ? Find(window->parent) : nullptr;
+    if (!parent) return 0;
+    auto it = std::find(parent->children.begin(), parent->children.end(), hwnd);
+    return (it == parent->children.end() || it + 1 == parent->children.end()) ? 0 : *(it + 1);
+}
+
+std::vector<Hwnd> SimDesktop::GetChildWindows(Hwnd hwnd) {
+    Count("GetChildWindows");
+    RunHook("GetChildWindows", hwnd);
+    return Children(hwnd);
+}
+
+// --- What a window is ---
+
+int SimDesktop::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
+    Count("GetClassName");
+    RunHook("GetClassName", hwnd);
+    const Window* window = Find(hwnd);
+    return window ? CopyToQueryBuffer(window->spec.className, buffer, size) : 0;
+}
+
+int SimDesktop::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
+    Count("GetWindowText");
+    const Window* window = Find(hwnd);
+    return window ? CopyToQueryBuffer(window->spec.text, buffer, size) : 0;
+}
+
+bool SimDesktop::GetWindowRect(Hwnd hwnd, Rect& rect) {
+    Count("GetWindowRect");
+    const Window* window = Find(hwnd);
+    if (!window) {
+        rect = {};
+        return false;
+    }
+    rect = window->spec.rect;
+    return true;
+}
+
+// --- Who owns it ---
+
+Htask SimDesktop::GetWindowTask(Hwnd hwnd) {
+    Count("GetWindowTask");
+    const Window* window = Find(hwnd);
+    return window ? window->spec.task : 0;
+}
+
+bool SimDesktop::TaskFindHandle(TaskEntry& entry, Htask task) {
+    Count("TaskFindHandle");
+    // As TOOLHELP does, a record whose size field is not set is refused.
+    if (entry.dwSize != kTaskEntrySize) return false;
+    auto it = tasks_.find(task);
+    if (task == 0 || it == tasks_.end()) return false;
+    entry.hTask = task;
+    entry.szModule = FirstChars(it->second, kModuleNameLength);
+    return true;
+}
+
+bool SimDesktop::ModuleFindName(ModuleEntry& entry, const std::string& module) {
+    Count("ModuleFindName");
+    if (entry.dwSize != kModuleEntrySize) return false;
+    auto it = modules_.find(Upper(module));
+    if (module.empty() || it == modules_.end()) return false;
+    entry.szModule = it->first;
+    entry.szExePath = it->second;
+    return true;
+}
+
+// --- Drawing ---
+
+bool SimDesktop::IsStock(Hgdiobj object) const {
+    return object >= kStockBase && object < kStockBase + kStockCount;
+}
+
+Hdc SimDesktop::GetWindowDC(Hwnd hwnd) {
+    Count("GetWindowDC");
+    DeviceContext dc;
+    dc.hwnd = hwnd;
+    const Rect screen{0, 0, width_, height_};
+    if (const Window* window = Find(hwnd)) {
+        dc.originX = window->spec.rect.left;
+        dc.originY = window->spec.rect.top;
+        dc.clip = Intersect(window->spec.rect, screen);
+    } else {
+        dc.clip = screen;  // no window: the context of the whole screen
+    }
+    dc.pen = kStockBase + BLACK_PEN;
+    dc.brush = kStockBase + WHITE_BRUSH;
+    const Hdc handle = nextDc_++;
+    dcs_.emplace(handle, dc);
+    ++dcsObtained_;
+    return handle;
+}
+
+int SimDesktop::ReleaseDC(Hwnd hwnd, Hdc dc) {
+    Count("ReleaseDC");
+    auto it = dcs_.find(dc);
+    if (it == dcs_.end() || it->second.hwnd != hwnd) return 0;
+    dcs_.erase(it);
+    return 1;
+}
+
+int SimDesktop::SetROP2(Hdc dc, int mode) {
+    Count("SetROP2");
+    auto it = dcs_.find(dc);
+    if (it == dcs_.end()) return 0;
+    return std::exchange(it->second.mode, mode);
+}
+
+Hpen SimDesktop::CreatePen(int style, int width, std::uint32_t colour) {
+    Count("CreatePen");
+    const Hpen handle = nextPen_++;
+    pens_.emplace(handle, Pen{style, width, colour});
+    ++pensCreated_;
+    return handle;
+}
+
+Hgdiobj SimDesktop::GetStockObject(int object) {
+    Count("GetStockObject");
+    return object >= 0 && object < kStockCount ? kStockBase + object : 0;
+}
+
+Hgdiobj SimDesktop::SelectObject(Hdc dc, Hgdiobj object) {
+    Count("SelectObject");
+    auto it = dcs_.find(dc);
+    if (it == dcs_.end()) return 0;
+    const bool stockPen = IsStock(object) && object - kStockBase >= 6 && object - kStockBase <= 8;
+    const bool stockBrush = IsStock(object) && !stockPen;
+    if (pens_.contains(object) || stockPen) return std::exchange(it->second.pen, object);
+    if (stockBrush) return std::exchange(it->second.brush, object);
+    return 0;
+}
+
+void SimDesktop::Paint(const DeviceContext& dc, const Rect& dcRect, std::uint32_t rgb) {
+    const Rect area = Intersect({dcRect.left + dc.originX, dcRect.top + dc.originY,
+                                 dcRect.right + dc.originX, dcRect.bottom + dc.originY},
+                                dc.clip);
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            SetPixel(x, y, dc.mode == R2_NOT ? Pixel(x, y) ^ 0xFFFFFF : rgb);
+}
+
+bool SimDesktop::Rectangle(Hdc dcHandle, int left, int top, int right, int bottom) {
+    Count("Rectangle");
+    auto it = dcs_.find(dcHandle);
+    if (it == dcs_.end()) return false;
+    const DeviceContext& dc = it->second;
+
+    int penWidth = 1;
+    std::uint32_t penRgb = 0;
+    bool drawsOutline = true;
+    if (auto pen = pens_.find(dc.pen); pen != pens_.end()) {
+        penWidth = std::max(pen->second.width, 1);
+        penRgb = ColourRefToRgb(pen->second.colour);
+    } else {
+        const int index = dc.pen - kStockBase;
+        drawsOutline = index != 8;  // NULL_PEN
+        penRgb = index == 6 ? 0xFFFFFF : 0x000000;
+    }
+
+    // Each covered pixel is drawn once: the ring first, then the inside it leaves.
+    const int clipWidth = dc.clip.right - dc.originX;
+    const int clipHeight = dc.clip.bottom - dc.originY;
+    Rect inside{left, top, right, bottom};
+    if (drawsOutline) {
+        for (const Rect& part : FrameRing(left, top, right, bottom, penWidth, clipWidth, clipHeight))
+            Paint(dc, part, penRgb);
+        const int half = penWidth / 2;
+        inside = {left + half + 1, top + half + 1, right - 1 - half, bottom - 1 - half};
+    }
+    std::uint32_t brushRgb = 0;
+    if (StockBrushColour(dc.brush - kStockBase, brushRgb) && inside.right > inside.left &&
+        inside.bottom > inside.top)
+        Paint(dc, inside, brushRgb);
+    return true;
+}
+
+bool SimDesktop::DeleteObject(Hgdiobj object) {
+    Count("DeleteObject");
+    if (IsStock(object)) return true;  // stock objects belong to the system and stay
+    auto it = pens_.find(object);
+    if (it == pens_.end()) return false;
+    // A pen still selected into an open context cannot be deleted.
+    for (const auto& [handle, dc] : dcs_)
+        if (dc.pen == object) return false;
+    pens_.erase(it);
+    return true;
+}
+
+}  // namespace winops::sim
