@@ -1,0 +1,134 @@
+// What fensterlot-info is asked to do, read from its arguments, and the texts it prints about itself.
+#include "cli/command_line.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "cli/handle_argument.h"
+
+#ifndef FENSTERLOT_VERSION
+#define FENSTERLOT_VERSION "unbekannt"
+#endif
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Aufruf: fensterlot-info [--json] at X Y\n"
+    "        fensterlot-info [--json] window HANDLE\n"
+    "        fensterlot-info [--json] tree [HANDLE]\n"
+    "        fensterlot-info --help | --version\n";
+
+bool IsOption(std::string_view arg) {
+    // A minus sign before a digit starts a negative number (a handle or a coordinate).
+    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+}
+
+// A screen coordinate: a decimal integer as a point packs it, signed 16 bits.
+std::optional<int> ParseCoordinate(std::string_view text) {
+    int value = 0;
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return value;
+}
+
+UsageError Wrong(std::string message) { return UsageError{std::move(message)}; }
+
+std::string Quoted(std::string_view text) { return "»" + std::string(text) + "«"; }
+
+}  // namespace
+
+std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_view> args) {
+    Command command;
+    bool help = false;
+    bool version = false;
+    bool optionsEnded = false;
+    std::vector<std::string_view> words;
+    for (std::string_view arg : args) {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--json") {
+            command.json = true;
+        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            help = true;
+        } else if (!optionsEnded && arg == "--version") {
+            version = true;
+        } else if (!optionsEnded && IsOption(arg)) {
+            return Wrong("unbekannte Option " + Quoted(arg));
+        } else {
+            words.push_back(arg);
+        }
+    }
+    if (help || version) {
+        command.action = help ? Action::Help : Action::Version;
+        return command;
+    }
+    if (words.empty()) return Wrong("kein Befehl angegeben");
+
+    const std::string_view verb = words.front();
+    const std::span<const std::string_view> rest = std::span(words).subspan(1);
+    auto handle = [](std::string_view text) -> std::variant<winops::Hwnd, UsageError> {
+        if (auto value = ParseHandleArgument(text)) return *value;
+        return Wrong(Quoted(text) + " ist kein Fensterhandle (dezimal oder 0x hexadezimal)");
+    };
+
+    if (verb == "at") {
+        if (rest.size() != 2) return Wrong("at braucht zwei Zahlen: X Y");
+        const auto x = ParseCoordinate(rest[0]);
+        const auto y = ParseCoordinate(rest[1]);
+        if (!x || !y) return Wrong("at braucht ganze Zahlen von -32768 bis 32767: X Y");
+        command.action = Action::At;
+        command.x = *x;
+        command.y = *y;
+        return command;
+    }
+    if (verb == "window") {
+        if (rest.size() != 1) return Wrong("window braucht genau ein HANDLE");
+        auto value = handle(rest[0]);
+        if (auto* error = std::get_if<UsageError>(&value)) return *error;
+        command.action = Action::Window;
+        command.handle = std::get<winops::Hwnd>(value);
+        return command;
+    }
+    if (verb == "tree") {
+        if (rest.size() > 1) return Wrong("tree nimmt höchstens ein HANDLE");
+        command.action = Action::Tree;
+        if (rest.size() == 1) {
+            auto value = handle(rest[0]);
+            if (auto* error = std::get_if<UsageError>(&value)) return *error;
+            command.handle = std::get<winops::Hwnd>(value);
+        }
+        return command;
+    }
+    return Wrong("unbekannter Befehl " + Quoted(verb));
+}
+
+std::string_view UsageText() { return kUsage; }
+
+std::string HelpText() {
+    return std::string(kUsage) +
+           "\n"
+           "Zeigt, was ein Fenster ist, wie es das Fensterlot-Hauptfenster und die Liste der\n"
+           "Tochterfenster zeigen.\n"
+           "\n"
+           "  at X Y          die sieben Angaben des Fensters am Bildschirmpunkt X, Y\n"
+           "  window HANDLE   die sieben Angaben des Fensters HANDLE\n"
+           "  tree [HANDLE]   HANDLE (ohne: das Wurzelfenster) und alle Nachkommen, eine Zeile\n"
+           "                  je Fenster, zwei Leerzeichen Einzug je Ebene\n"
+           "  --json          dasselbe als JSON\n"
+           "  --help          diese Hilfe\n"
+           "  --version       die Version\n"
+           "\n"
+           "HANDLE ist dezimal (\" 4660\", \"4660\", \"-200\") oder hexadezimal mit 0x (\"0x1234\").\n"
+           "Exit-Status: 0 gut, 1 kein solches Fenster oder keine Verbindung zum X-Server,\n"
+           "2 falscher Aufruf.\n";
+}
+
+std::string VersionText() { return std::string("fensterlot-info ") + FENSTERLOT_VERSION + "\n"; }
+
+}  // namespace cli

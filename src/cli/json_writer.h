@@ -1,0 +1,42 @@
+// A small JSON writer: objects, arrays, strings and integers, always valid UTF-8 on output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// Appends `text` as a JSON string literal: '"' and '\' escaped, every control character (and DEL)
+// as \uXXXX, each ill-formed part of the UTF-8 (a stray byte, a cut or overlong sequence, a
+// surrogate, a value past U+10FFFF) replaced by one U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Writes one JSON value into a string, compact. The caller keeps the nesting right (a key before
+// each value inside an object); the writer puts the commas and colons.
+class JsonWriter {
+public:
+    void BeginObject() { Open('{'); }
+    void EndObject() { Close('}'); }
+    void BeginArray() { Open('['); }
+    void EndArray() { Close(']'); }
+    void Key(std::string_view key);
+    void String(std::string_view value);
+    void Integer(std::int64_t value);
+
+    const std::string& Text() const { return out_; }
+    std::string Take() { return std::move(out_); }
+
+private:
+    void BeforeValue();
+    void Open(char bracket);
+    void Close(char bracket);
+
+    std::string out_;
+    // For each open object or array: whether it has an element yet.
+    std::vector<bool> hasElement_;
+    bool afterKey_ = false;
+};
+
+}  // namespace cli

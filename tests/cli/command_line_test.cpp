@@ -1,0 +1,122 @@
+// Reading fensterlot-info's arguments: the commands, the handle forms and wrong usage.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/handle_argument.h"
+
+namespace cli {
+namespace {
+
+std::variant<Command, UsageError> Parse(std::vector<std::string_view> args) {
+    return ParseCommandLine(args);
+}
+
+struct HandleCase {
+    std::string_view text;
+    std::optional<winops::Hwnd> handle;
+};
+
+class HandleArgumentTest : public ::testing::TestWithParam<HandleCase> {};
+
+TEST_P(HandleArgumentTest, reads_decimal_and_hex_handles_and_refuses_the_rest) {
+    EXPECT_EQ(ParseHandleArgument(GetParam().text), GetParam().handle) << "text: \"" << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, HandleArgumentTest,
+    ::testing::Values(HandleCase{" 4660", 4660}, HandleCase{"4660", 4660}, HandleCase{"-200", -200},
+                      HandleCase{"0", 0}, HandleCase{"0x1234", 0x1234}, HandleCase{"0X1e00003", 0x1e00003},
+                      HandleCase{"0xffffff38", -200}, HandleCase{"0x7fffffff", 0x7fffffff},
+                      HandleCase{"2147483647", 2147483647}, HandleCase{"-2147483648", INT32_MIN},
+                      HandleCase{"0x", std::nullopt}, HandleCase{"0x-12", std::nullopt},
+                      HandleCase{"0x+12", std::nullopt}, HandleCase{"0x1g", std::nullopt},
+                      HandleCase{"0x100000000", std::nullopt}, HandleCase{"2147483648", std::nullopt},
+                      HandleCase{"", std::nullopt}, HandleCase{"  12", std::nullopt},
+                      HandleCase{"12 ", std::nullopt}, HandleCase{"+12", std::nullopt},
+                      HandleCase{"abc", std::nullopt}, HandleCase{"CE:Desktopwindow", std::nullopt}));
+
+TEST(CommandLineTest, at_reads_the_point_and_json_may_stand_anywhere) {
+    auto parsed = Parse({"at", "-5", "700", "--json"});
+    ASSERT_TRUE(std::holds_alternative<Command>(parsed));
+    const Command& command = std::get<Command>(parsed);
+    EXPECT_EQ(command.action, Action::At);
+    EXPECT_EQ(command.x, -5);
+    EXPECT_EQ(command.y, 700);
+    EXPECT_TRUE(command.json);
+}
+
+TEST(CommandLineTest, window_takes_a_negative_handle_as_a_handle_not_an_option) {
+    auto parsed = Parse({"--json", "window", "-200"});
+    ASSERT_TRUE(std::holds_alternative<Command>(parsed));
+    EXPECT_EQ(std::get<Command>(parsed).action, Action::Window);
+    EXPECT_EQ(std::get<Command>(parsed).handle, -200);
+}
+
+TEST(CommandLineTest, tree_without_handle_means_the_root_and_with_one_names_it) {
+    auto root = Parse({"tree"});
+    ASSERT_TRUE(std::holds_alternative<Command>(root));
+    EXPECT_EQ(std::get<Command>(root).action, Action::Tree);
+    EXPECT_FALSE(std::get<Command>(root).handle.has_value());
+    EXPECT_FALSE(std::get<Command>(root).json);
+
+    auto named = Parse({"tree", "0x400001"});
+    ASSERT_TRUE(std::holds_alternative<Command>(named));
+    EXPECT_EQ(std::get<Command>(named).handle, 0x400001);
+}
+
+TEST(CommandLineTest, help_and_version_win_over_everything_else) {
+    for (auto args : {std::vector<std::string_view>{"--help"}, {"tree", "x", "-h"}, {"bogus", "--help"}}) {
+        auto parsed = Parse(args);
+        ASSERT_TRUE(std::holds_alternative<Command>(parsed));
+        EXPECT_EQ(std::get<Command>(parsed).action, Action::Help);
+    }
+    auto version = Parse({"--version"});
+    ASSERT_TRUE(std::holds_alternative<Command>(version));
+    EXPECT_EQ(std::get<Command>(version).action, Action::Version);
+}
+
+TEST(CommandLineTest, wrong_usage_is_refused_with_a_message) {
+    const std::vector<std::vector<std::string_view>> wrong{
+        {},
+        {"--json"},
+        {"frobnicate"},
+        {"at", "1"},
+        {"at", "1", "2", "3"},
+        {"at", "1", "y"},
+        {"at", "40000", "1"},
+        {"at", "+1", "1"},
+        {"window"},
+        {"window", "1", "2"},
+        {"window", "0xZZ"},
+        {"tree", "1", "2"},
+        {"tree", "fenster"},
+        {"--jsn", "tree"},
+        {"-x", "tree"},
+    };
+    for (const auto& args : wrong) {
+        auto parsed = Parse(args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << "args: " << ::testing::PrintToString(args);
+        EXPECT_FALSE(std::get<UsageError>(parsed).message.empty());
+        EXPECT_EQ(std::get<UsageError>(parsed).message.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLineTest, a_double_dash_ends_the_options) {
+    auto parsed = Parse({"window", "--", "--json"});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));  // "--json" is taken as the handle
+    auto negative = Parse({"--", "window", "-1"});
+    ASSERT_TRUE(std::holds_alternative<Command>(negative));
+    EXPECT_EQ(std::get<Command>(negative).handle, -1);
+}
+
+TEST(CommandLineTest, the_help_begins_with_the_usage_and_the_version_names_the_program) {
+    EXPECT_EQ(HelpText().rfind(std::string(UsageText()), 0), 0u);
+    EXPECT_EQ(VersionText().rfind("fensterlot-info ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace cli

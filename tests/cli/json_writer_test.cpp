@@ -1,0 +1,85 @@
+// The JSON writer: escapes, replacement of ill-formed UTF-8, and the commas of nested values.
+#include "cli/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace cli {
+namespace {
+
+std::string Quote(std::string_view text) {
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
+}
+
+struct EscapeCase {
+    std::string_view name;
+    std::string_view text;
+    std::string_view json;
+};
+
+class JsonStringTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(JsonStringTest, writes_a_valid_literal) { EXPECT_EQ(Quote(GetParam().text), GetParam().json); }
+
+using namespace std::string_view_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonStringTest,
+    ::testing::Values(
+        EscapeCase{"plain", "Fenster 1", "\"Fenster 1\""},
+        EscapeCase{"quote_and_backslash", "a\"b\\c", R"("a\"b\\c")"},
+        EscapeCase{"newline_tab_and_cr", "a\nb\tc\r", R"("a\u000ab\u0009c\u000d")"},
+        EscapeCase{"nul_and_escape_and_del", "\0\x1b\x7f"sv, R"("\u0000\u001b\u007f")"},
+        EscapeCase{"slash_stays", "a/b", "\"a/b\""},
+        EscapeCase{"umlauts_stay", "Schließen äöü", "\"Schließen äöü\""},
+        EscapeCase{"four_byte_character_stays", "\xF0\x9F\x94\x8D", "\"\xF0\x9F\x94\x8D\""},
+        EscapeCase{"stray_latin1_byte", "caf\xE9!", "\"caf\xEF\xBF\xBD!\""},
+        EscapeCase{"lone_continuation_bytes", "\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        EscapeCase{"cut_sequence_at_the_end", "ab\xE2\x82", "\"ab\xEF\xBF\xBD\""},
+        EscapeCase{"cut_sequence_before_ascii", "\xE2\x82x", "\"\xEF\xBF\xBDx\""},
+        EscapeCase{"overlong_slash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        EscapeCase{"overlong_three_bytes", "\xE0\x80\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        EscapeCase{"surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        EscapeCase{"past_the_last_code_point", "\xF4\x90\x80\x80",
+                   "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        EscapeCase{"invalid_lead_bytes", "\xF5\xFF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonWriterTest, nests_objects_and_arrays_with_commas_only_between_elements) {
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("class");
+    json.String("xterm");
+    json.Key("handle");
+    json.Integer(-200);
+    json.Key("children");
+    json.BeginArray();
+    json.BeginObject();
+    json.Key("a");
+    json.BeginArray();
+    json.EndArray();
+    json.EndObject();
+    json.BeginObject();
+    json.EndObject();
+    json.Integer(7);
+    json.EndArray();
+    json.Key("last");
+    json.String("");
+    json.EndObject();
+    EXPECT_EQ(json.Text(), R"({"class":"xterm","handle":-200,"children":[{"a":[]},{},7],"last":""})");
+}
+
+TEST(JsonWriterTest, escapes_keys_as_well_as_values) {
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("k\"\n");
+    json.String("v");
+    json.EndObject();
+    EXPECT_EQ(json.Text(), R"({"k\"\u000a":"v"})");
+}
+
+}  // namespace
+}  // namespace cli
