@@ -1,0 +1,46 @@
+// The child window browser Form2: lists a window and all its descendants as an indented outline.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "forms/forms.h"
+#include "winops/window_system.h"
+
+namespace more {
+
+// One loaded browser window. Building it loads Form2 from its layout and runs its load handler;
+// the main window fills it through the hidden Text1 and Command1 ("Find") and shows it modally.
+class Browser {
+public:
+    Browser(forms::Toolkit& toolkit, winops::WindowSystem& ws);
+    Browser(const Browser&) = delete;
+    Browser& operator=(const Browser&) = delete;
+
+    forms::Form& form() { return *form_; }
+    // The depth the next line gets: 0 after loading, 1 after Find.
+    int CurrentLevel() const { return Level; }
+
+private:
+    void Load();
+    void Command1Click();  // Find
+    void Text1Change();
+    void Command2Click();  // Close
+
+    void AddWindowLine(winops::Hwnd hwnd);
+    // Lists each window of `windows` (the children of `parent`, top first) and, depth-first, its
+    // descendants, one level deeper than the caller. The children of each window are taken once,
+    // in one query, and the walk keeps its own stack, so it ends and lists each window at most
+    // once however deep the tree is and however it changes meanwhile.
+    void WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows);
+
+    winops::WindowSystem& ws_;
+    std::unique_ptr<forms::Form> form_;
+    forms::Outline& list1;
+    forms::TextBox& Text1;
+    forms::CommandButton& Command1;
+    forms::CommandButton& Command2;
+    int Level = 0;
+};
+
+}  // namespace more
