@@ -1,0 +1,27 @@
+// fensterlot-info's work once the window system is open: one command, its output and exit code.
+#pragma once
+
+#include <iosfwd>
+#include <variant>
+
+#include "cli/command_line.h"
+#include "winops/window_system.h"
+
+namespace cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoWindow = 1;  // no such window, or no window system to ask
+inline constexpr int kExitUsage = 2;
+
+// Runs an At, Window or Tree command against `ws`, whose root window is `root` (the start of a
+// tree without handle). The particulars or the tree go to `out`; a handle or point that names no
+// window gives one line on `err` and kExitNoWindow.
+int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd root, std::ostream& out,
+               std::ostream& err);
+
+// Prints a usage error (and gives kExitUsage) or the help or the version (and gives kExitOk);
+// gives -1 for a command that needs the window system.
+int RunWithoutWindowSystem(const std::variant<Command, UsageError>& parsed, std::ostream& out,
+                           std::ostream& err);
+
+}  // namespace cli
