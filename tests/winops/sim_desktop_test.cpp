@@ -122,8 +122,7 @@ TEST_F(SimDesktopTest, window_from_point_finds_the_deepest_visible_window_topmos
     const Hwnd button = Add(upper, "Button", {70, 70, 90, 80});
     const Hwnd hidden = Add(upper, "Hidden", {100, 100, 120, 120});
     desktop.SetVisible(hidden, false);
-    const Hwnd outside = Add(lower, "Outside", {150, 10, 190, 40});  // outside its parent
-    (void)outside;
+    Add(lower, "Outside", {150, 10, 190, 40});  // outside its parent: never found
     struct Case {
         int x, y;
         Hwnd expected;
