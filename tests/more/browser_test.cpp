@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "browser_forms_double.h"
+#include "forms/fake/fake_toolkit.h"
 #include "winops/handle_text.h"
 #include "winops/sim/sim_desktop.h"
 
@@ -34,8 +34,8 @@ protected:
         for (auto it = children.rbegin(); it != children.rend(); ++it) *it->first = Add(parent, it->second);
     }
 
-    testing::DoubleForm& form() { return static_cast<testing::DoubleForm&>(browser.form()); }
-    testing::DoubleOutline& list1() { return form().list("list1"); }
+    forms::fake::FakeForm& form() { return static_cast<forms::fake::FakeForm&>(browser.form()); }
+    forms::fake::FakeOutline& list1() { return form().outline("list1"); }
 
     void Find(std::string_view text) {
         browser.form().textBox("Text1").SetText(text);
@@ -43,12 +43,12 @@ protected:
     }
     std::vector<Line> Lines() {
         std::vector<Line> lines;
-        for (const auto& item : list1().items) lines.emplace_back(item.text, item.depth);
+        for (const auto& item : list1().Items()) lines.emplace_back(item.text, item.depth);
         return lines;
     }
     std::vector<std::string> Classes() {
         std::vector<std::string> classes;
-        for (const auto& item : list1().items) {
+        for (const auto& item : list1().Items()) {
             const auto start = item.text.find(':') + 1;
             classes.push_back(item.text.substr(start, item.text.find("/Caption:") - start));
         }
@@ -56,7 +56,7 @@ protected:
     }
 
     SimDesktop desktop{640, 480};
-    testing::DoubleToolkit toolkit;
+    forms::fake::FakeToolkit toolkit;
     Browser browser{toolkit, desktop};
 };
 
@@ -66,7 +66,8 @@ TEST_F(BrowserTest, loading_places_the_window_top_left_with_its_laid_out_content
     EXPECT_EQ(browser.form().Caption(), "weitere Infos");
     EXPECT_EQ(browser.CurrentLevel(), 0);
     EXPECT_EQ(list1().ListCount(), 0);
-    EXPECT_EQ(list1().pictureWidth, 13) << "the outline has its pictures";
+    ASSERT_TRUE(list1().Pictures().has_value()) << "the outline has its pictures";
+    EXPECT_EQ(list1().Pictures()->plus.width, 13);
     auto& text1 = browser.form().textBox("Text1");
     auto& find = browser.form().button("Command1");
     EXPECT_EQ(text1.Text(), "CE:Desktopwindow");
@@ -180,8 +181,8 @@ TEST_F(BrowserTest, a_chain_ten_thousand_deep_is_listed_with_depths_one_to_ten_t
 }
 
 TEST_F(BrowserTest, close_unloads_the_window) {
-    browser.form().Show(true);
-    browser.form().button("Command2").SetValue(true);
+    browser.form().Show(false);
+    EXPECT_TRUE(form().button("Command2").Click());
     EXPECT_FALSE(browser.form().IsLoaded());
 }
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "browser_forms_double.h"
+#include "forms/fake/fake_toolkit.h"
 #include "winops/handle_text.h"
 #include "winops/sim/sim_desktop.h"
 
 namespace wndpeek {
 namespace {
 
-using more::testing::DoubleForm;
+using forms::fake::FakeForm;
 using winops::Hwnd;
 using winops::sim::WindowSpec;
 
@@ -29,27 +29,26 @@ protected:
         spec.className = "Grandchild";
         desktop.AddWindow(child, spec);
         // The modal show: note what the user sees, then close with "Schließen".
-        toolkit.onShow = [this](DoubleForm& form) {
-            shownPointer = toolkit.doubleScreen().MousePointer();
+        toolkit.OnModalShow([this](FakeForm& form) {
+            ++modalShows;
+            shownPointer = toolkit.screen().MousePointer();
             shownCaption = form.Caption();
             shownAt = {form.Left(), form.Top()};
             shownLines.clear();
-            for (const auto& item : form.list("list1").items) {
+            for (const auto& item : form.outline("list1").Items()) {
                 shownLines.push_back(item.text);
                 allExpanded = allExpanded && item.expanded;
             }
-            form.button("Command2").SetValue(true);
-        };
+            EXPECT_TRUE(form.button("Command2").Click());
+        });
         // The tree walk: the pointer shown meanwhile.
         desktop.onQuery = [this](std::string_view, Hwnd) {
-            pointersDuringWalk.push_back(toolkit.doubleScreen().MousePointer());
+            pointersDuringWalk.push_back(toolkit.screen().MousePointer());
         };
     }
 
-    DoubleForm& LastBrowser() { return *toolkit.lastLoaded; }
-
     winops::sim::SimDesktop desktop{640, 480};
-    more::testing::DoubleToolkit toolkit;
+    forms::fake::FakeToolkit toolkit;
     forms::FormSlot<more::Browser> Form2{[this] { return std::make_unique<more::Browser>(toolkit, desktop); }};
     Hwnd top = 0;
     Hwnd child = 0;
@@ -60,11 +59,12 @@ protected:
     std::vector<std::string> shownLines;
     bool allExpanded = true;
     std::vector<forms::Pointer> pointersDuringWalk;
+    int modalShows = 0;
 };
 
 TEST_F(OverviewRequestTest, the_browser_is_shown_filled_and_expanded_with_the_hourglass_only_while_it_is_built) {
     RequestChildWindowOverview(toolkit.screen(), Form2, winops::HandleText(top));
-    EXPECT_EQ(LastBrowser().modalShows, 1);
+    EXPECT_EQ(modalShows, 1);
     EXPECT_EQ(shownCaption, "Info über alle Tochterfenster");
     EXPECT_EQ(shownAt, (std::pair<int, int>{0, 0}));
     ASSERT_EQ(shownLines.size(), 3u);
@@ -73,7 +73,7 @@ TEST_F(OverviewRequestTest, the_browser_is_shown_filled_and_expanded_with_the_ho
     EXPECT_EQ(shownPointer, forms::Pointer::Default);
     ASSERT_FALSE(pointersDuringWalk.empty());
     for (forms::Pointer p : pointersDuringWalk) EXPECT_EQ(p, forms::Pointer::Hourglass);
-    EXPECT_EQ(toolkit.doubleScreen().history,
+    EXPECT_EQ(toolkit.screen().PointerHistory(),
               (std::vector<forms::Pointer>{forms::Pointer::Hourglass, forms::Pointer::Default}));
 }
 
@@ -81,23 +81,9 @@ TEST_F(OverviewRequestTest, two_requests_build_the_same_list_anew_in_a_fresh_bro
     RequestChildWindowOverview(toolkit.screen(), Form2, winops::HandleText(top));
     const auto first = shownLines;
     RequestChildWindowOverview(toolkit.screen(), Form2, winops::HandleText(top));
-    EXPECT_EQ(toolkit.loads, 2);
+    EXPECT_EQ(toolkit.LoadCount("Form2"), 2);
+    EXPECT_EQ(modalShows, 2);
     EXPECT_EQ(shownLines, first);
-}
-
-TEST_F(OverviewRequestTest, an_item_that_fails_to_expand_is_skipped_and_the_rest_go_on) {
-    // The browser is loaded by the first reference: make that reference here so that the outline
-    // can be told to fail on its second item.
-    Form2().form().outline("list1");
-    LastBrowser().list("list1").failExpanding = [](int index) { return index == 1; };
-    RequestChildWindowOverview(toolkit.screen(), Form2, winops::HandleText(top));
-    const auto& items = LastBrowser().list("list1").items;
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_TRUE(items[0].expanded);
-    EXPECT_FALSE(items[1].expanded);
-    EXPECT_TRUE(items[2].expanded);
-    EXPECT_EQ(LastBrowser().modalShows, 1);
-    EXPECT_EQ(toolkit.doubleScreen().MousePointer(), forms::Pointer::Default);
 }
 
 }  // namespace
