@@ -1,0 +1,24 @@
+// The one place where the program's window system and forms toolkit are chosen.
+#pragma once
+
+#include <memory>
+
+#include "forms/forms.h"
+#include "winops/window_system.h"
+
+namespace app {
+
+// A toolkit and the window system it runs on, open together and closed together.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual forms::Toolkit& toolkit() = 0;
+    virtual winops::WindowSystem& windowSystem() = 0;
+};
+
+// Opens the platform of this build (X11 with Qt). Where it cannot, it writes one line to stderr
+// that says why and what to do, and gives null. `programPath` is the program's argv[0]; the
+// command line is not read beyond it.
+std::unique_ptr<Platform> OpenPlatform(const char* programPath);
+
+}  // namespace app
