@@ -53,6 +53,7 @@ std::pair<std::string, int> AskText(Query query) {
 std::vector<TreeEntry> CollectTree(winops::WindowSystem& ws, winops::Hwnd start) {
     std::vector<TreeEntry> tree;
     if (start == 0) return tree;
+    const winops::PrefetchScope prefetch(ws, start, winops::WindowSystem::Prefetch::Subtree);
     auto add = [&](winops::Hwnd hwnd, int depth) {
         auto [className, classCount] =
             AskText([&](std::string& b) { return ws.GetClassName(hwnd, b, winops::kQueryBufferSize); });

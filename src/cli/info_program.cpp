@@ -74,6 +74,7 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
         const std::vector<TreeEntry> tree = CollectTree(ws, hwnd);
         out << (command.json ? TreeJson(tree) : TreeText(tree));
     } else {
+        const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
         const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
         out << (command.json ? DetailsJson(details) : DetailsText(details));
     }

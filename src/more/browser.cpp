@@ -37,6 +37,8 @@ void Browser::Command1Click() {
     list1.Clear();
     Level = 1;
     if (*start == 0) return;
+    // The whole subtree is asked for a level at a time before the walk, not one query a window.
+    const winops::PrefetchScope prefetch(ws_, *start, winops::WindowSystem::Prefetch::Subtree);
     AddWindowLine(*start);
     WalkSiblings(*start, ws_.GetChildWindows(*start));
 }

@@ -55,6 +55,34 @@ public:
 
     // Whether program paths are shown in lower case: only where file names ignore case.
     virtual bool FileNamesIgnoreCase() const = 0;
+
+    // Asking ahead, for backends where every query is a round trip to a server. From BeginPrefetch
+    // to EndPrefetch such a backend may answer these queries from requests it sent all at once at
+    // BeginPrefetch: with Details, GetParent, GetClassName, GetWindowText and GetWindowTask of the
+    // window; with Subtree, GetChildWindows, GetClassName and GetWindowText of the window and all
+    // its descendants (asked for a whole level at a time). The answers are those of the moment of
+    // BeginPrefetch; EndPrefetch forgets them. Prefetches do not nest. By default every query
+    // asks afresh.
+    enum class Prefetch { Details, Subtree };
+    virtual void BeginPrefetch(Hwnd hwnd, Prefetch what) {
+        static_cast<void>(hwnd);
+        static_cast<void>(what);
+    }
+    virtual void EndPrefetch() {}
+};
+
+// Asks ahead for the queries of one handler and forgets the answers when it goes.
+class PrefetchScope {
+public:
+    PrefetchScope(WindowSystem& ws, Hwnd hwnd, WindowSystem::Prefetch what) : ws_(ws) {
+        ws_.BeginPrefetch(hwnd, what);
+    }
+    ~PrefetchScope() { ws_.EndPrefetch(); }
+    PrefetchScope(const PrefetchScope&) = delete;
+    PrefetchScope& operator=(const PrefetchScope&) = delete;
+
+private:
+    WindowSystem& ws_;
 };
 
 }  // namespace winops

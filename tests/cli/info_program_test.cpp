@@ -147,6 +147,20 @@ TEST_F(InfoProgramTest, json_escapes_a_title_with_a_newline_a_tab_and_invalid_ut
     EXPECT_NE(out.str().find(R"("text":"eins\u000azwei\u0009drei )"), std::string::npos) << out.str();
 }
 
+TEST_F(InfoProgramTest, the_details_and_the_tree_are_asked_for_ahead_and_then_forgotten) {
+    using Prefetch = winops::WindowSystem::Prefetch;
+    ASSERT_EQ(Run({"window", "500"}), kExitOk);
+    ASSERT_EQ(Run({"tree", "4660"}), kExitOk);
+    const auto& asked = desktop.Prefetches();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].hwnd, button);
+    EXPECT_EQ(asked[0].what, Prefetch::Details);
+    EXPECT_EQ(asked[1].hwnd, notepad);
+    EXPECT_EQ(asked[1].what, Prefetch::Subtree);
+    EXPECT_TRUE(asked[0].ended);
+    EXPECT_TRUE(asked[1].ended);
+}
+
 TEST(TreeJsonTest, closes_every_level_when_a_deep_branch_ends) {
     // A at 1, B at 2, C at 3, D at 4, then E at 2: three levels close at once.
     std::vector<TreeEntry> tree{{1, 1, "A", "a", ""}, {2, 2, "B", "b", ""}, {3, 3, "C", "c", ""},

@@ -44,6 +44,12 @@ TEST(TreeMatchesBrowserTest, tree_lines_and_depths_equal_the_browsers_outline) {
     browser.form().button("Command1").SetValue(true);
     const forms::Outline& list1 = browser.form().outline("list1");
 
+    // The browser asks ahead for the whole subtree, once, and forgets it after the walk.
+    ASSERT_EQ(desktop.Prefetches().size(), 1u);
+    EXPECT_EQ(desktop.Prefetches()[0].hwnd, top);
+    EXPECT_EQ(desktop.Prefetches()[0].what, winops::WindowSystem::Prefetch::Subtree);
+    EXPECT_TRUE(desktop.Prefetches()[0].ended);
+
     const std::vector<TreeEntry> tree = CollectTree(desktop, top);
     ASSERT_EQ(static_cast<int>(tree.size()), list1.ListCount());
     ASSERT_EQ(tree.size(), 201u);

@@ -117,6 +117,19 @@ public:
     bool DeleteObject(Hgdiobj object) override;
     bool FileNamesIgnoreCase() const override { return true; }
 
+    // Asking ahead: the desktop answers every query afresh anyway; it only notes what was asked
+    // for, and whether that prefetch has ended, so that tests can see a walk ask ahead.
+    struct PrefetchRecord {
+        Hwnd hwnd = 0;
+        Prefetch what = Prefetch::Details;
+        bool ended = false;
+    };
+    void BeginPrefetch(Hwnd hwnd, Prefetch what) override { prefetches_.push_back({hwnd, what, false}); }
+    void EndPrefetch() override {
+        if (!prefetches_.empty()) prefetches_.back().ended = true;
+    }
+    const std::vector<PrefetchRecord>& Prefetches() const { return prefetches_; }
+
 private:
     struct Window {
         WindowSpec spec;
@@ -164,6 +177,7 @@ private:
     int pensCreated_ = 0;
     std::map<std::string, int, std::less<>> calls_;
     bool inHook_ = false;
+    std::vector<PrefetchRecord> prefetches_;
 };
 
 }  // namespace winops::sim
