@@ -19,7 +19,7 @@ constexpr ControlLayout RowLabel(std::string_view name, std::string_view text, i
                          .border = true, .tabIndex = tabIndex};
 }
 
-constexpr std::array<ControlLayout, 18> kControls{{
+constexpr auto kControls = std::to_array<ControlLayout>({
     RowLabel("Label11", "Taskhandle:", 135, 120, 1365, Align::Right, 11),
     RowLabel("Label10", "", 1620, 120, 2580, Align::Left, 10),
     ControlLayout{.name = "Command1", .kind = Kind::CommandButton, .text = "Schließen",
@@ -43,7 +43,7 @@ constexpr std::array<ControlLayout, 18> kControls{{
     ControlLayout{.name = "Label7", .kind = Kind::Label, .text = kStartFieldIdleText, .left = 0,
                   .top = 2775, .width = 5820, .height = 315, .align = Align::Centre,
                   .back = forms::kPureGreen, .border = true, .tabIndex = 6},
-}};
+});
 
 constexpr forms::FormLayout kForm1{.name = "Form1", .caption = "Fensterlot", .insideWidth = 5760,
                                    .insideHeight = 3075, .back = forms::kButtonFace,

@@ -16,7 +16,7 @@ inline constexpr std::string_view kStartFieldTrackingText =
 // The window text shown for a window that has none.
 inline constexpr std::string_view kNoWindowText = "(kein Text)";
 
-// Form1's stored layout: 16 labels and 2 buttons.
+// Form1's stored layout: 15 labels (Label1 to Label15) and 2 buttons.
 const forms::FormLayout& Form1Layout();
 
 // One of the seven rows of particulars, top to bottom: the caption label and the value label.

@@ -1,0 +1,87 @@
+// The main window's handlers: placement, start, follow and end of inspection mode, the buttons.
+#include "wndpeek/main_window.h"
+
+#include "more/browser.h"
+#include "wndpeek/form1_layout.h"
+#include "wndpeek/frame_highlighter.h"
+#include "wndpeek/overview_request.h"
+#include "wndpeek/window_details.h"
+
+namespace wndpeek {
+
+MainWindow::MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws)
+    : toolkit_(toolkit),
+      ws_(ws),
+      form_(toolkit.Load(Form1Layout())),
+      Form2([&toolkit, &ws] { return std::make_unique<more::Browser>(toolkit, ws); }) {
+    form_->label("Label7").OnMouseUp([this](const forms::MouseArgs&) { Label7_MouseUp(); });
+    form_->OnMouseMove([this](const forms::MouseArgs&) { Form_MouseMove(); });
+    form_->OnMouseUp([this](const forms::MouseArgs&) { Form_MouseUp(); });
+    form_->label("Label5").OnChange([this] { Label5_Change(); });
+    form_->button("Command1").OnClick([this] { Command1_Click(); });
+    form_->button("Command2").OnClick([this] { Command2_Click(); });
+    Form_Load();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Form_Load() {
+    const forms::Screen& screen = toolkit_.screen();
+    form_->Move(screen.Width() - form_->Width(), screen.Height() - form_->Height());
+}
+
+void MainWindow::Label7_MouseUp() {
+    Tracking = true;
+    forms::Label& startField = form_->label("Label7");
+    startField.SetText(kStartFieldTrackingText);
+    startField.SetBackColor(forms::kPureRed);
+    form_->button("Command1").SetEnabled(false);
+    ws_.SetCapture(form_->WindowHandle());
+}
+
+void MainWindow::Form_MouseMove() {
+    if (!Tracking) return;
+    const std::uint32_t point = ws_.GetMessagePos();
+    const winops::Hwnd hw = ws_.WindowFromPoint(point);
+    if (hw == LastWindow) return;
+
+    const DetailLabels labels{form_->label("Label4"),  form_->label("Label6"),
+                              form_->label("Label5"),  form_->label("Label8"),
+                              form_->label("Label10"), form_->label("Label12"),
+                              form_->label("Label14")};
+    for (forms::Label* label : {&labels.Label4, &labels.Label6, &labels.Label5, &labels.Label10,
+                                &labels.Label12, &labels.Label14, &labels.Label8})
+        label->SetText("");
+    ShowWindowDetails(ws_, labels, hw);
+
+    InvertWindowFrame(ws_, LastWindow);
+    // The labels' new texts are painted now, while no outline is on the screen: a repaint
+    // between two inversions of the same pixels would leave inverted pixels behind.
+    form_->Refresh();
+    InvertWindowFrame(ws_, hw);
+    LastWindow = hw;
+}
+
+void MainWindow::Form_MouseUp() {
+    if (!Tracking) return;
+    InvertWindowFrame(ws_, LastWindow);
+    LastWindow = 0;
+    ws_.ReleaseCapture();
+    Tracking = false;
+    forms::Label& startField = form_->label("Label7");
+    startField.SetText(kStartFieldIdleText);
+    startField.SetBackColor(forms::kPureGreen);
+    form_->button("Command1").SetEnabled(true);
+}
+
+void MainWindow::Label5_Change() {
+    form_->button("Command2").SetEnabled(!form_->label("Label5").Text().empty());
+}
+
+void MainWindow::Command1_Click() { form_->Unload(); }
+
+void MainWindow::Command2_Click() {
+    RequestChildWindowOverview(toolkit_.screen(), Form2, form_->label("Label4").Text());
+}
+
+}  // namespace wndpeek

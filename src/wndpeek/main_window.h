@@ -1,0 +1,55 @@
+// The main window Form1: placement at load, inspection mode, and its two buttons.
+#pragma once
+
+#include <memory>
+
+#include "forms/form_slot.h"
+#include "forms/forms.h"
+#include "winops/records.h"
+#include "winops/window_system.h"
+
+namespace more {
+class Browser;
+}
+
+namespace wndpeek {
+
+// Loads Form1 from its layout and places it in the bottom-right corner of the screen. Releasing a
+// mouse button over the start field Label7 starts inspection mode: the window takes the capture
+// and follows the pointer, outlining and describing the window under it; the next release ends it.
+class MainWindow {
+public:
+    MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    forms::Form& form() { return *form_; }
+    const forms::Form& form() const { return *form_; }
+
+    // Whether inspection mode is on, and the window that carries the outline (0 for none).
+    bool IsTracking() const { return Tracking; }
+    winops::Hwnd OutlinedWindow() const { return LastWindow; }
+
+private:
+    forms::Toolkit& toolkit_;
+    winops::WindowSystem& ws_;
+    std::unique_ptr<forms::Form> form_;
+    bool Tracking = false;
+    winops::Hwnd LastWindow = 0;
+
+public:
+    // The child window browser, loaded afresh on each "Mehr..." request.
+    forms::FormSlot<more::Browser> Form2;
+
+private:
+    void Form_Load();
+    void Label7_MouseUp();
+    void Form_MouseMove();
+    void Form_MouseUp();
+    void Label5_Change();
+    void Command1_Click();
+    void Command2_Click();
+};
+
+}  // namespace wndpeek

@@ -1,0 +1,399 @@
+// The main window on fake forms and the simulated desktop: layout, placement, inspection mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/fake/fake_toolkit.h"
+#include "recording_window_system.h"
+#include "winops/sim/sim_desktop.h"
+#include "wndpeek/form1_layout.h"
+#include "wndpeek/frame_highlighter.h"
+#include "wndpeek/main_window.h"
+
+namespace wndpeek {
+namespace {
+
+using forms::fake::FakeForm;
+using forms::fake::FakeToolkit;
+using winops::Hwnd;
+using winops::sim::SimDesktop;
+
+constexpr Hwnd kMainWindowHandle = 0x0F00;
+constexpr const char* kValueLabels[] = {"Label4", "Label6", "Label5", "Label10",
+                                        "Label12", "Label14", "Label8"};
+
+// Three windows side by side on a desktop whose every pixel differs: A and B with class names,
+// C with an empty one.
+void Furnish(SimDesktop& desktop) {
+    desktop.PaintDistinctPattern();
+    auto add = [&desktop](std::uint16_t handle, const char* className, winops::Rect rect) {
+        winops::sim::WindowSpec spec;
+        spec.handle = handle;
+        spec.className = className;
+        spec.text = std::string("Fenster ") + className;
+        spec.rect = rect;
+        spec.task = 0x1A2B;
+        desktop.AddWindow(0, spec);
+    };
+    add(0x0A00, "Notepad", {20, 20, 220, 170});
+    add(0x0B00, "Edit", {300, 40, 500, 200});
+    add(0x0C00, "", {40, 300, 200, 420});
+    add(0x0F00, "Fensterlot", {400, 300, 640, 480});  // the main window itself
+    desktop.AddTask(0x1A2B, "NOTEPAD");
+    desktop.AddModule("NOTEPAD", "C:\\WINDOWS\\NOTEPAD.EXE");
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    static constexpr Hwnd A = 0x0A00, B = 0x0B00, C = 0x0C00;
+
+    MainWindowTest() {
+        Furnish(desktop);
+        pristine = desktop.Pixels();
+        toolkit.OnLoad([](FakeForm& form) {
+            if (form.Name() == "Form1") form.SetWindowHandle(kMainWindowHandle);
+        });
+        window.emplace(toolkit, ws);
+        desktop.ResetCalls();
+    }
+
+    FakeForm& form() { return static_cast<FakeForm&>(window->form()); }
+    std::string Text(const char* label) { return form().label(label).Text(); }
+
+    void Start() { ASSERT_TRUE(form().label("Label7").RaiseMouseUp()); }
+    void MoveTo(int x, int y) {
+        desktop.SetPointer(x, y);
+        form().RaiseMouseMove();
+    }
+    void End() { form().RaiseMouseUp(); }
+
+    // The screen as it is with exactly these windows outlined.
+    std::vector<std::uint32_t> Outlined(std::initializer_list<Hwnd> windows) {
+        SimDesktop reference;
+        Furnish(reference);
+        for (Hwnd hwnd : windows) InvertWindowFrame(reference, hwnd);
+        return reference.Pixels();
+    }
+
+    void ExpectIdleStartField() {
+        EXPECT_EQ(Text("Label7"), kStartFieldIdleText);
+        EXPECT_EQ(form().label("Label7").BackColor(), forms::kPureGreen);
+        EXPECT_TRUE(form().button("Command1").Enabled());
+    }
+
+    SimDesktop desktop;
+    test::RecordingWindowSystem ws{desktop};
+    FakeToolkit toolkit;
+    std::optional<MainWindow> window;
+    std::vector<std::uint32_t> pristine;
+};
+
+TEST_F(MainWindowTest, loads_idle_with_empty_values_and_mehr_disabled) {
+    EXPECT_EQ(form().Caption(), "Fensterlot");
+    for (const char* label : kValueLabels) EXPECT_EQ(Text(label), "") << label;
+    ExpectIdleStartField();
+    EXPECT_FALSE(form().button("Command2").Enabled());
+    EXPECT_FALSE(window->IsTracking());
+    EXPECT_EQ(window->OutlinedWindow(), 0);
+}
+
+TEST_F(MainWindowTest, moves_while_idle_ask_and_change_nothing) {
+    toolkit.ClearChanges();
+    MoveTo(100, 100);
+    End();
+    EXPECT_EQ(desktop.TotalCalls(), 0);
+    EXPECT_TRUE(toolkit.Changes().empty());
+    EXPECT_EQ(desktop.Pixels(), pristine);
+}
+
+TEST_F(MainWindowTest, start_turns_the_field_red_disables_schliessen_and_takes_the_capture) {
+    Start();
+    EXPECT_TRUE(window->IsTracking());
+    EXPECT_EQ(Text("Label7"), kStartFieldTrackingText);
+    EXPECT_EQ(form().label("Label7").BackColor(), forms::kPureRed);
+    EXPECT_FALSE(form().button("Command1").Enabled());
+    EXPECT_EQ(desktop.CaptureHolder(), kMainWindowHandle);
+    EXPECT_EQ(desktop.Pixels(), pristine);
+}
+
+TEST_F(MainWindowTest, moving_onto_a_window_shows_its_details_and_outlines_it) {
+    Start();
+    MoveTo(100, 100);
+    EXPECT_EQ(Text("Label4"), " 2560");
+    EXPECT_EQ(Text("Label5"), "Notepad");
+    EXPECT_EQ(Text("Label8"), "Fenster Notepad");
+    EXPECT_EQ(Text("Label10"), "6699");
+    EXPECT_EQ(Text("Label12"), "NOTEPAD");
+    EXPECT_EQ(Text("Label14"), "c:\\windows\\notepad.exe");
+    EXPECT_EQ(window->OutlinedWindow(), A);
+    EXPECT_NE(desktop.Pixels(), pristine);
+    EXPECT_EQ(desktop.Pixels(), Outlined({A}));
+}
+
+TEST_F(MainWindowTest, a_move_within_the_outlined_window_asks_only_for_the_point_and_the_window) {
+    Start();
+    MoveTo(100, 100);
+    const auto outlined = desktop.Pixels();
+    const auto sequence = toolkit.Sequence();
+    desktop.ResetCalls();
+    MoveTo(150, 120);
+    EXPECT_EQ(desktop.Calls("GetMessagePos"), 1);
+    EXPECT_EQ(desktop.Calls("WindowFromPoint"), 1);
+    EXPECT_EQ(desktop.TotalCalls(), 2);
+    EXPECT_EQ(toolkit.Sequence(), sequence);
+    EXPECT_EQ(desktop.Pixels(), outlined);
+}
+
+TEST_F(MainWindowTest, a_then_b_then_a_moves_the_outline_and_reverses_exactly) {
+    Start();
+    MoveTo(100, 100);
+    const auto onA = desktop.Pixels();
+    MoveTo(400, 100);
+    EXPECT_EQ(desktop.Pixels(), Outlined({B}));
+    EXPECT_EQ(Text("Label4"), " 2816");
+    EXPECT_EQ(Text("Label5"), "Edit");
+    EXPECT_EQ(window->OutlinedWindow(), B);
+    MoveTo(100, 100);
+    EXPECT_EQ(desktop.Pixels(), onA);
+    EXPECT_EQ(Text("Label4"), " 2560");
+}
+
+TEST_F(MainWindowTest, the_value_labels_are_emptied_in_order_before_they_are_filled) {
+    Start();
+    MoveTo(100, 100);
+    toolkit.ClearChanges();
+    MoveTo(400, 100);
+    std::vector<std::string> written;
+    for (const auto& change : toolkit.Changes())
+        if (change.property == "Text") written.push_back(change.control + "=" + change.value);
+    const std::vector<std::string> expected{
+        "Label4=", "Label6=", "Label5=", "Label10=", "Label12=", "Label14=", "Label8=",
+        "Label4= 2816", "Label6= 16", "Label5=Edit", "Label8=Fenster Edit", "Label10=6699",
+        "Label12=NOTEPAD", "Label14=c:\\windows\\notepad.exe"};
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(MainWindowTest, labels_are_painted_after_the_old_outline_is_removed_and_before_the_new_one) {
+    Start();
+    MoveTo(100, 100);
+    ws.onRectangle = [this] { toolkit.Note("Rectangle"); };
+    toolkit.ClearChanges();
+    MoveTo(400, 100);
+    std::vector<std::string> order;
+    for (const auto& change : toolkit.Changes()) {
+        const std::string text = change.Text();
+        if (change.property == "Rectangle" || change.property == "Refresh")
+            order.push_back(text);
+        else if (change.control.starts_with("Label") && (order.empty() || order.back() != "labels"))
+            order.push_back("labels");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"labels", "Note.Rectangle", "Form1.Refresh",
+                                               "Note.Rectangle"}));
+}
+
+TEST_F(MainWindowTest, a_release_over_the_start_field_while_inspecting_keeps_the_mode) {
+    Start();
+    MoveTo(100, 100);
+    const auto outlined = desktop.Pixels();
+    Start();
+    EXPECT_TRUE(window->IsTracking());
+    EXPECT_EQ(Text("Label7"), kStartFieldTrackingText);
+    EXPECT_EQ(form().label("Label7").BackColor(), forms::kPureRed);
+    EXPECT_FALSE(form().button("Command1").Enabled());
+    EXPECT_EQ(window->OutlinedWindow(), A);
+    EXPECT_EQ(desktop.CaptureHolder(), kMainWindowHandle);
+    EXPECT_EQ(desktop.Pixels(), outlined);
+}
+
+TEST_F(MainWindowTest, ending_removes_the_outline_and_keeps_the_last_details) {
+    Start();
+    MoveTo(100, 100);
+    End();
+    EXPECT_EQ(desktop.Pixels(), pristine);
+    EXPECT_FALSE(window->IsTracking());
+    EXPECT_EQ(window->OutlinedWindow(), 0);
+    EXPECT_EQ(desktop.CaptureHolder(), 0);
+    ExpectIdleStartField();
+    EXPECT_EQ(Text("Label4"), " 2560");
+    EXPECT_EQ(Text("Label5"), "Notepad");
+    EXPECT_TRUE(form().button("Command2").Enabled());
+}
+
+TEST_F(MainWindowTest, ending_with_no_window_outlined_changes_only_the_start_field_and_schliessen) {
+    Start();
+    toolkit.ClearChanges();
+    End();
+    EXPECT_EQ(desktop.Pixels(), pristine);
+    ASSERT_FALSE(toolkit.Changes().empty());
+    for (const auto& change : toolkit.Changes())
+        EXPECT_TRUE(change.control == "Label7" || change.control == "Command1") << change.Text();
+    ExpectIdleStartField();
+}
+
+TEST_F(MainWindowTest, a_second_inspection_outlines_only_the_new_window) {
+    Start();
+    MoveTo(100, 100);
+    End();
+    Start();
+    MoveTo(400, 100);
+    EXPECT_EQ(desktop.Pixels(), Outlined({B}));
+    End();
+    EXPECT_EQ(desktop.Pixels(), pristine);
+}
+
+TEST_F(MainWindowTest, mehr_is_enabled_exactly_while_a_class_name_is_shown) {
+    EXPECT_FALSE(form().button("Command2").Enabled());
+    Start();
+    MoveTo(100, 350);  // C: no class name
+    EXPECT_EQ(Text("Label5"), "");
+    EXPECT_FALSE(form().button("Command2").Enabled());
+    MoveTo(100, 100);
+    EXPECT_TRUE(form().button("Command2").Enabled());
+    MoveTo(100, 350);
+    EXPECT_FALSE(form().button("Command2").Enabled());
+    form().label("Label5").SetText("X");
+    EXPECT_TRUE(form().button("Command2").Enabled());
+    form().label("Label5").SetText("");
+    EXPECT_FALSE(form().button("Command2").Enabled());
+}
+
+TEST_F(MainWindowTest, enter_and_escape_in_the_idle_window_press_schliessen) {
+    for (bool escape : {false, true}) {
+        FakeToolkit other;
+        MainWindow main(other, desktop);
+        auto& mainForm = static_cast<FakeForm&>(main.form());
+        EXPECT_TRUE(escape ? mainForm.PressEscape() : mainForm.PressEnter());
+        EXPECT_FALSE(mainForm.IsLoaded()) << (escape ? "Esc" : "Enter");
+    }
+}
+
+TEST_F(MainWindowTest, enter_and_escape_while_inspecting_leave_the_window_open) {
+    Start();
+    EXPECT_FALSE(form().PressEnter());
+    EXPECT_FALSE(form().PressEscape());
+    EXPECT_TRUE(form().IsLoaded());
+}
+
+TEST_F(MainWindowTest, schliessen_unloads_the_window) {
+    EXPECT_TRUE(form().button("Command1").Click());
+    EXPECT_FALSE(form().IsLoaded());
+    EXPECT_EQ(toolkit.LoadedCount(), 0);
+}
+
+TEST_F(MainWindowTest, mehr_opens_the_browser_on_the_window_inspected_last) {
+    winops::sim::WindowSpec child;
+    child.handle = 0x0A01;
+    child.className = "Button";
+    child.text = "OK";
+    desktop.AddWindow(A, child);
+    Start();
+    MoveTo(100, 100);
+    End();
+    ASSERT_TRUE(form().button("Command2").Click());
+    FakeForm* browser = toolkit.FindLoaded("Form2");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->ShownModal());
+    EXPECT_EQ(browser->Caption(), "Info über alle Tochterfenster");
+    EXPECT_EQ(browser->textBox("Text1").Text(), " 2560");
+    const auto& items = browser->outline("list1").Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0].text.ends_with("/HWND: 2560")) << items[0].text;
+    EXPECT_TRUE(items[1].text.ends_with("/HWND: 2561")) << items[1].text;
+    EXPECT_EQ(Text("Label4"), " 2560");
+}
+
+struct PlacementCase {
+    int screenWidth, screenHeight;  // twips
+};
+
+class MainWindowPlacement : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(MainWindowPlacement, lies_in_the_bottom_right_corner_of_the_screen) {
+    SimDesktop desktop;
+    FakeToolkit toolkit;
+    toolkit.screen().SetSize(GetParam().screenWidth, GetParam().screenHeight);
+    MainWindow main(toolkit, desktop);
+    const forms::Form& form = main.form();
+    // Outer size: the inside area and the fake's frame.
+    EXPECT_EQ(form.Width(), 5760 + 240);
+    EXPECT_EQ(form.Height(), 3075 + 570);
+    EXPECT_EQ(form.Left(), GetParam().screenWidth - 6000);
+    EXPECT_EQ(form.Top(), GetParam().screenHeight - 3645);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainWindowPlacement,
+                         testing::Values(PlacementCase{15360, 11520}, PlacementCase{28800, 16200},
+                                         PlacementCase{19215, 14415}));
+
+TEST(Form1Layout, has_the_fifteen_labels_and_two_buttons_as_laid_out) {
+    const forms::FormLayout& layout = Form1Layout();
+    EXPECT_EQ(layout.caption, "Fensterlot");
+    EXPECT_EQ(layout.insideWidth, 5760);
+    EXPECT_EQ(layout.insideHeight, 3075);
+    EXPECT_EQ(layout.back, forms::kButtonFace);
+    const auto labels = std::count_if(layout.controls.begin(), layout.controls.end(),
+                                      [](const auto& c) { return c.kind == forms::Kind::Label; });
+    EXPECT_EQ(labels, 15);
+    EXPECT_EQ(layout.controls.size(), 17u);
+    std::vector<int> tabs;
+    for (const auto& c : layout.controls) tabs.push_back(c.tabIndex);
+    std::sort(tabs.begin(), tabs.end());
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(tabs[static_cast<std::size_t>(i)], i);
+    for (const auto& c : layout.controls) {
+        EXPECT_TRUE(c.kind != forms::Kind::Label || c.border) << c.name;
+    }
+
+    const auto& start = Form1Control("Label7");
+    EXPECT_EQ(start.text, "Hier klicken um zu beginnen...");
+    EXPECT_EQ(start.back, 0x00FF00u);
+    EXPECT_EQ(start.align, forms::Align::Centre);
+    EXPECT_EQ(start.left, 0);
+    EXPECT_EQ(start.left + start.width, layout.insideWidth + 60);
+    EXPECT_EQ(start.top + start.height, layout.insideHeight + 15);
+
+    const auto& close = Form1Control("Command1");
+    EXPECT_EQ(close.text, "Schließen");
+    EXPECT_TRUE(close.isDefault && close.isCancel && close.enabled);
+    EXPECT_EQ(close.tabIndex, 9);
+    const auto& more = Form1Control("Command2");
+    EXPECT_EQ(more.text, "Mehr...");
+    EXPECT_FALSE(more.enabled || more.isDefault || more.isCancel);
+    EXPECT_EQ(more.tabIndex, 16);
+}
+
+TEST(Form1Layout, rows_pair_a_right_aligned_caption_with_a_value_label_120_twips_after_it) {
+    const std::vector<std::pair<const char*, int>> captions{
+        {"Taskhandle:", 120}, {"hWnd:", 480},          {"Klassenname:", 975}, {"Parenthwnd:", 1335},
+        {"Modulname:", 1695}, {"Programmpfad:", 2055}, {"Fenstertext:", 2415}};
+    ASSERT_EQ(Form1DetailRows().size(), captions.size());
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const auto& caption = Form1Control(Form1DetailRows()[i].captionLabel);
+        const auto& value = Form1Control(Form1DetailRows()[i].valueLabel);
+        EXPECT_EQ(caption.text, captions[i].first);
+        EXPECT_EQ(caption.top, captions[i].second);
+        EXPECT_EQ(value.top, caption.top);
+        EXPECT_EQ(caption.align, forms::Align::Right);
+        EXPECT_EQ(value.align, forms::Align::Left);
+        EXPECT_EQ(value.text, "");
+        EXPECT_EQ(caption.left + caption.width + 120, value.left);
+    }
+}
+
+TEST(Form1Layout, no_two_controls_overlap) {
+    const auto controls = Form1Layout().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const auto& a = controls[i];
+            const auto& b = controls[j];
+            const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
+                               a.top + a.height <= b.top || b.top + b.height <= a.top;
+            EXPECT_TRUE(apart) << a.name << " and " << b.name;
+        }
+}
+
+}  // namespace
+}  // namespace wndpeek
