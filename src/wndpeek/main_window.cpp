@@ -45,14 +45,18 @@ void MainWindow::Form_MouseMove() {
     const winops::Hwnd hw = ws_.WindowFromPoint(point);
     if (hw == LastWindow) return;
 
-    const DetailLabels labels{form_->label("Label4"),  form_->label("Label6"),
-                              form_->label("Label5"),  form_->label("Label8"),
-                              form_->label("Label10"), form_->label("Label12"),
-                              form_->label("Label14")};
-    for (forms::Label* label : {&labels.Label4, &labels.Label6, &labels.Label5, &labels.Label10,
-                                &labels.Label12, &labels.Label14, &labels.Label8})
-        label->SetText("");
-    ShowWindowDetails(ws_, labels, hw);
+    {
+        // A backend that talks to a server asks for the window's particulars all at once.
+        const winops::PrefetchScope prefetch(ws_, hw, winops::WindowSystem::Prefetch::Details);
+        const DetailLabels labels{form_->label("Label4"),  form_->label("Label6"),
+                                  form_->label("Label5"),  form_->label("Label8"),
+                                  form_->label("Label10"), form_->label("Label12"),
+                                  form_->label("Label14")};
+        for (forms::Label* label : {&labels.Label4, &labels.Label6, &labels.Label5, &labels.Label10,
+                                    &labels.Label12, &labels.Label14, &labels.Label8})
+            label->SetText("");
+        ShowWindowDetails(ws_, labels, hw);
+    }
 
     InvertWindowFrame(ws_, LastWindow);
     // The labels' new texts are painted now, while no outline is on the screen: a repaint

@@ -195,6 +195,23 @@ TEST_F(MainWindowTest, labels_are_painted_after_the_old_outline_is_removed_and_b
                                                "Note.Rectangle"}));
 }
 
+TEST_F(MainWindowTest, a_change_of_window_asks_ahead_for_its_details_and_draws_afterwards) {
+    Start();
+    MoveTo(100, 100);
+    ws.calls.clear();
+    MoveTo(400, 100);
+    const auto operations = ws.Operations();
+    const auto at = [&operations](const char* name) {
+        return std::find(operations.begin(), operations.end(), name) - operations.begin();
+    };
+    EXPECT_EQ(ws.calls[static_cast<std::size_t>(at("BeginPrefetch"))].hwnd, B);
+    EXPECT_LT(at("BeginPrefetch"), at("GetParent"));
+    EXPECT_LT(at("ModuleFindName"), at("EndPrefetch"));
+    EXPECT_LT(at("EndPrefetch"), at("GetWindowRect"));
+    ASSERT_EQ(desktop.Prefetches().size(), 2u);
+    EXPECT_TRUE(desktop.Prefetches().back().ended);
+}
+
 TEST_F(MainWindowTest, a_release_over_the_start_field_while_inspecting_keeps_the_mode) {
     Start();
     MoveTo(100, 100);

@@ -93,6 +93,10 @@ public:
     bool DeleteObject(winops::Hgdiobj object) override {
         return Log("DeleteObject"), inner_.DeleteObject(object);
     }
+    void BeginPrefetch(winops::Hwnd hwnd, Prefetch what) override {
+        Log("BeginPrefetch", hwnd), inner_.BeginPrefetch(hwnd, what);
+    }
+    void EndPrefetch() override { Log("EndPrefetch"), inner_.EndPrefetch(); }
     bool FileNamesIgnoreCase() const override {
         return ignoreCase.value_or(inner_.FileNamesIgnoreCase());
     }
