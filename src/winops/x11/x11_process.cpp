@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "winops/x11/x11_queries.h"
+#include "winops/x11/x11_requests.h"
 
 namespace winops::x11 {
 namespace {
@@ -24,29 +25,36 @@ std::filesystem::path ProcEntry(Htask pid, const char* name) {
 
 }  // namespace
 
-Htask QueryWindowTask(X11Connection& x, Hwnd hwnd) {
-    if (hwnd <= 0) return 0;
+Htask QueryWindowTask(X11Connection& x, Hwnd hwnd) { return TakeWindowTask(x, AskWindowTask(x, hwnd)); }
+
+WindowTaskRequest AskWindowTask(X11Connection& x, Hwnd hwnd) {
+    if (hwnd <= 0) return {};
     const auto window = static_cast<xcb_window_t>(hwnd);
+    WindowTaskRequest request;
+    request.sent = true;
     // The _NET_WM_PID request also tells whether the window still exists: X-Resource answers for
     // the client that owns the id's resource range, gone window or not.
-    auto pid_cookie = xcb_get_property(x.get(), 0, window, x.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1);
+    request.pid = xcb_get_property(x.get(), 0, window, x.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1);
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(x.get(), &xcb_res_id);
-    const bool have_res = res && res->present;
-    xcb_res_query_client_ids_cookie_t ids_cookie{};
-    if (have_res) {
+    if (res && res->present) {
         // The server maps any id to the client that created it.
         xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        ids_cookie = xcb_res_query_client_ids(x.get(), 1, &spec);
+        request.ids = xcb_res_query_client_ids(x.get(), 1, &spec);
+        request.askedRes = true;
     }
+    return request;
+}
 
+Htask TakeWindowTask(X11Connection& x, const WindowTaskRequest& request) {
+    if (!request.sent) return 0;
     xcb_generic_error_t* error = nullptr;
     std::unique_ptr<xcb_get_property_reply_t, FreeReply> pid_property(
-        xcb_get_property_reply(x.get(), pid_cookie, &error));
+        xcb_get_property_reply(x.get(), request.pid, &error));
     std::free(error);
     error = nullptr;
     std::unique_ptr<xcb_res_query_client_ids_reply_t, FreeReply> ids;
-    if (have_res) {
-        ids.reset(xcb_res_query_client_ids_reply(x.get(), ids_cookie, &error));
+    if (request.askedRes) {
+        ids.reset(xcb_res_query_client_ids_reply(x.get(), request.ids, &error));
         std::free(error);
     }
     if (!pid_property) return 0;  // BadWindow: the window has gone

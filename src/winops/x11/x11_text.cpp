@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "winops/x11/x11_queries.h"
+#include "winops/x11/x11_requests.h"
 
 namespace winops::x11 {
 namespace {
@@ -164,14 +165,22 @@ std::string CompoundTextToUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::string QueryClassName(X11Connection& x, Hwnd hwnd) {
+std::string QueryClassName(X11Connection& x, Hwnd hwnd) { return TakeClassName(x, AskClassName(x, hwnd)); }
+
+std::string QueryWindowText(X11Connection& x, Hwnd hwnd) { return TakeWindowText(x, AskWindowText(x, hwnd)); }
+
+ClassNameRequest AskClassName(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return {};
     // Both questions go out before the first answer is awaited: one round trip.
-    auto class_cookie = AskProperty(x, hwnd, XCB_ATOM_WM_CLASS);
-    auto attributes_cookie = xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(hwnd));
-    PropertyReply wm_class = TakeProperty(x, class_cookie);
+    return {true, AskProperty(x, hwnd, XCB_ATOM_WM_CLASS),
+            xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(hwnd))};
+}
+
+std::string TakeClassName(X11Connection& x, const ClassNameRequest& request) {
+    if (!request.sent) return {};
+    PropertyReply wm_class = TakeProperty(x, request.wmClass);
     xcb_generic_error_t* error = nullptr;
-    AttributesReply attributes(xcb_get_window_attributes_reply(x.get(), attributes_cookie, &error));
+    AttributesReply attributes(xcb_get_window_attributes_reply(x.get(), request.attributes, &error));
     std::free(error);
     if (!attributes) return {};
 
@@ -186,15 +195,21 @@ std::string QueryClassName(X11Connection& x, Hwnd hwnd) {
     return attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY ? "InputOnly" : "InputOutput";
 }
 
-std::string QueryWindowText(X11Connection& x, Hwnd hwnd) {
+WindowTextRequest AskWindowText(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return {};
     const xcb_atom_t net_wm_name = x.Atom("_NET_WM_NAME");
+    // Interned now, at their first use, so that taking the answers costs no further round trip.
+    x.Atom("UTF8_STRING");
+    x.Atom("COMPOUND_TEXT");
+    return {true, AskProperty(x, hwnd, net_wm_name), AskProperty(x, hwnd, XCB_ATOM_WM_NAME)};
+}
+
+std::string TakeWindowText(X11Connection& x, const WindowTextRequest& request) {
+    if (!request.sent) return {};
+    PropertyReply net_name = TakeProperty(x, request.netWmName);
+    PropertyReply name = TakeProperty(x, request.wmName);
     const xcb_atom_t utf8_string = x.Atom("UTF8_STRING");
     const xcb_atom_t compound_text = x.Atom("COMPOUND_TEXT");
-    auto net_cookie = AskProperty(x, hwnd, net_wm_name);
-    auto name_cookie = AskProperty(x, hwnd, XCB_ATOM_WM_NAME);
-    PropertyReply net_name = TakeProperty(x, net_cookie);
-    PropertyReply name = TakeProperty(x, name_cookie);
 
     if (net_name && net_name->type == utf8_string) {
         if (auto bytes = PropertyBytes(net_name); bytes && !UpToNul(*bytes).empty())

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "winops/x11/x11_queries.h"
+#include "winops/x11/x11_requests.h"
 
 namespace winops::x11 {
 namespace {
@@ -37,17 +38,26 @@ std::vector<Hwnd> ChildrenBottomFirst(const xcb_query_tree_reply_t& reply) {
 
 }  // namespace
 
-Hwnd QueryParent(X11Connection& x, Hwnd hwnd) {
-    TreeReply reply = QueryTree(x, hwnd);
-    return reply ? static_cast<Hwnd>(reply->parent) : 0;
-}
+Hwnd QueryParent(X11Connection& x, Hwnd hwnd) { return TakeTree(x, AskTree(x, hwnd)).parent; }
 
 std::vector<Hwnd> QueryChildrenTopFirst(X11Connection& x, Hwnd hwnd) {
-    TreeReply reply = QueryTree(x, hwnd);
+    return TakeTree(x, AskTree(x, hwnd)).childrenTopFirst;
+}
+
+TreeRequest AskTree(X11Connection& x, Hwnd hwnd) {
+    if (hwnd <= 0) return {};
+    return {true, xcb_query_tree(x.get(), static_cast<xcb_window_t>(hwnd))};
+}
+
+TreeAnswer TakeTree(X11Connection& x, const TreeRequest& request) {
+    if (!request.sent) return {};
+    xcb_generic_error_t* error = nullptr;
+    TreeReply reply(xcb_query_tree_reply(x.get(), request.tree, &error));
+    std::free(error);
     if (!reply) return {};
-    std::vector<Hwnd> children = ChildrenBottomFirst(*reply);
-    std::reverse(children.begin(), children.end());
-    return children;
+    TreeAnswer answer{true, static_cast<Hwnd>(reply->parent), ChildrenBottomFirst(*reply)};
+    std::reverse(answer.childrenTopFirst.begin(), answer.childrenTopFirst.end());
+    return answer;
 }
 
 Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd) {
