@@ -1,0 +1,84 @@
+// One window of the Qt forms: a fixed-size top-level widget built from its layout, and its controls.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/forms.h"
+
+class QEventLoop;
+class QMouseEvent;
+
+namespace forms::qt {
+
+class QtToolkit;
+class OutlineModel;
+
+class QtForm final : public Form {
+public:
+    QtForm(QtToolkit& toolkit, const FormLayout& layout);
+    ~QtForm() override;
+    QtForm(const QtForm&) = delete;
+    QtForm& operator=(const QtForm&) = delete;
+
+    std::string_view Name() const override { return name_; }
+    std::string Caption() const override { return caption_; }
+    void SetCaption(std::string_view caption) override;
+    void SetIcon(const Picture& icon) override;
+    int Left() const override;
+    int Top() const override;
+    int Width() const override;
+    int Height() const override;
+    void Move(int left, int top) override;
+    void Show(bool modal) override;
+    bool IsShown() const override;
+    void Unload() override;
+    bool IsLoaded() const override { return loaded_; }
+    std::int32_t WindowHandle() const override;
+    void Refresh() override;
+    void OnMouseMove(std::function<void(const MouseArgs&)> handler) override { mouseMove_ = std::move(handler); }
+    void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
+
+    Label& label(std::string_view name) override;
+    CommandButton& button(std::string_view name) override;
+    TextBox& textBox(std::string_view name) override;
+    ImageBox& image(std::string_view name) override;
+    Outline& outline(std::string_view name) override;
+
+    // The top-level widget (null once unloaded) and a control's widget, for tests and the capture.
+    QWidget* Widget() const { return widget_.data(); }
+    QWidget* ControlWidget(std::string_view name) const;
+    QtToolkit& toolkit() const { return toolkit_; }
+
+    // Called by the form's widget.
+    void DeliverMouseMove(QMouseEvent& event);
+    void DeliverMouseUp(QMouseEvent& event);
+    bool PressRole(bool cancel);
+    MouseArgs ArgsFor(const QMouseEvent& event, const QWidget& over) const;
+
+private:
+    struct Entry {
+        Kind kind;
+        std::unique_ptr<Control> control;
+        QWidget* widget;  // owned by the form's widget
+    };
+    Entry& Find(std::string_view name, Kind kind);
+
+    QtToolkit& toolkit_;
+    std::string name_;
+    std::string caption_;
+    QPointer<QWidget> widget_;
+    bool loaded_ = true;
+    QEventLoop* modalLoop_ = nullptr;
+    std::function<void(const MouseArgs&)> mouseMove_;
+    std::function<void(const MouseArgs&)> mouseUp_;
+    std::vector<Entry> controls_;
+};
+
+}  // namespace forms::qt

@@ -1,0 +1,115 @@
+// The Qt toolkit: loading forms, the event loop, the capture, the screen and the twips conversion.
+#include "forms/qt/qt_toolkit.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+#include "forms/qt/qt_form.h"
+
+namespace forms::qt {
+
+QtScreen::~QtScreen() {
+    if (pointer_ == Pointer::Hourglass) QGuiApplication::restoreOverrideCursor();
+}
+
+int QtScreen::Width() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? toolkit_.ToTwips(screen->geometry().width()) : 0;
+}
+
+int QtScreen::Height() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? toolkit_.ToTwips(screen->geometry().height()) : 0;
+}
+
+void QtScreen::SetMousePointer(Pointer pointer) {
+    if (pointer == pointer_) return;
+    if (pointer == Pointer::Hourglass)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+    pointer_ = pointer;
+}
+
+QtToolkit::QtToolkit() : screen_(*this) {
+    // The program ends when its last form is unloaded, not when its last window is hidden: a
+    // quit on the last hidden window would also end the nested loop of a modal form.
+    quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtToolkit::~QtToolkit() { QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_); }
+
+std::unique_ptr<Form> QtToolkit::Load(const FormLayout& layout) {
+    auto form = std::make_unique<QtForm>(*this, layout);
+    forms_.push_back(form.get());
+    return form;
+}
+
+int QtToolkit::Run() {
+    if (LoadedCount() == 0) return 0;
+    QEventLoop loop;
+    runLoop_ = &loop;
+    loop.exec();
+    runLoop_ = nullptr;
+    return 0;
+}
+
+double QtToolkit::Dpi() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+
+int QtToolkit::ToPixels(int twips) const { return TwipsToPixels(twips, Dpi()); }
+
+int QtToolkit::ToTwips(int pixels) const { return static_cast<int>(std::lround(pixels * 1440.0 / Dpi())); }
+
+QtForm* QtToolkit::FindByHandle(std::int32_t handle) const {
+    for (QtForm* form : forms_)
+        if (form->IsLoaded() && form->Widget() && form->WindowHandle() == handle) return form;
+    return nullptr;
+}
+
+int QtToolkit::LoadedCount() const {
+    return static_cast<int>(std::count_if(forms_.begin(), forms_.end(), [](QtForm* f) { return f->IsLoaded(); }));
+}
+
+bool QtToolkit::Capture(QtForm& form) {
+    QWidget* widget = form.Widget();
+    if (!form.IsLoaded() || widget == nullptr || !widget->isVisible()) return false;
+    if (captured_ && captured_ != &form && captured_->Widget()) captured_->Widget()->releaseMouse();
+    widget->grabMouse();
+    captured_ = &form;
+    return QWidget::mouseGrabber() == widget;
+}
+
+void QtToolkit::ReleaseCapture() {
+    if (captured_ && captured_->Widget()) captured_->Widget()->releaseMouse();
+    captured_ = nullptr;
+}
+
+void QtToolkit::Forget(QtForm& form) {
+    if (captured_ == &form) captured_ = nullptr;
+    std::erase(forms_, &form);
+    if (runLoop_ && LoadedCount() == 0) runLoop_->quit();
+}
+
+void QtToolkit::FormUnloaded(QtForm&) {
+    if (runLoop_ && LoadedCount() == 0) runLoop_->quit();
+}
+
+QtToolkit::PointerEventScope::PointerEventScope(QtToolkit& toolkit, QPoint nativePosition)
+    : toolkit_(toolkit), outer_(toolkit.eventPosition_) {
+    toolkit_.eventPosition_ = nativePosition;
+}
+
+QtToolkit::PointerEventScope::~PointerEventScope() { toolkit_.eventPosition_ = outer_; }
+
+}  // namespace forms::qt

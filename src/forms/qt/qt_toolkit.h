@@ -1,0 +1,93 @@
+// The forms on Qt 6 Widgets: the toolkit, its screen, and the twips conversion at the screen's DPI.
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "forms/forms.h"
+#include "forms/qt/qt_input_source.h"
+
+class QEventLoop;
+
+namespace forms::qt {
+
+class QtForm;
+class QtToolkit;
+
+class QtScreen final : public Screen {
+public:
+    explicit QtScreen(const QtToolkit& toolkit) : toolkit_(toolkit) {}
+    ~QtScreen() override;
+    QtScreen(const QtScreen&) = delete;
+    QtScreen& operator=(const QtScreen&) = delete;
+
+    int Width() const override;
+    int Height() const override;
+    Pointer MousePointer() const override { return pointer_; }
+    // The hourglass is an application-wide override cursor, taken back by Default.
+    void SetMousePointer(Pointer pointer) override;
+
+private:
+    const QtToolkit& toolkit_;
+    Pointer pointer_ = Pointer::Default;
+};
+
+// Built on the QApplication that exists already; it must outlive every form it loads.
+class QtToolkit final : public Toolkit {
+public:
+    QtToolkit();
+    ~QtToolkit() override;
+    QtToolkit(const QtToolkit&) = delete;
+    QtToolkit& operator=(const QtToolkit&) = delete;
+
+    std::unique_ptr<Form> Load(const FormLayout& layout) override;
+    QtScreen& screen() override { return screen_; }
+    int Run() override;
+
+    // The logical dots per inch that twips are converted at.
+    double Dpi() const;
+    int ToPixels(int twips) const;
+    int ToTwips(int pixels) const;
+
+    // The loaded form whose window has this handle; null if none.
+    QtForm* FindByHandle(std::int32_t handle) const;
+    int LoadedCount() const;
+
+    // The capture: the form that holds it, if any.
+    QtForm* Captured() const { return captured_; }
+    bool Capture(QtForm& form);
+    void ReleaseCapture();
+
+    // The native position of the pointer event being handled.
+    std::optional<QPoint> EventPosition() const { return eventPosition_; }
+
+    // Used by the forms.
+    void Forget(QtForm& form);
+    void FormUnloaded(QtForm& form);
+    // Marks the pointer event whose handler runs while it lives.
+    class PointerEventScope {
+    public:
+        PointerEventScope(QtToolkit& toolkit, QPoint nativePosition);
+        ~PointerEventScope();
+        PointerEventScope(const PointerEventScope&) = delete;
+        PointerEventScope& operator=(const PointerEventScope&) = delete;
+
+    private:
+        QtToolkit& toolkit_;
+        std::optional<QPoint> outer_;
+    };
+
+private:
+    QtScreen screen_;
+    std::vector<QtForm*> forms_;
+    QtForm* captured_ = nullptr;
+    QEventLoop* runLoop_ = nullptr;
+    std::optional<QPoint> eventPosition_;
+    bool quitOnLastWindowClosed_ = true;
+};
+
+}  // namespace forms::qt
