@@ -1,0 +1,45 @@
+// Answers asked for ahead: a window's details, or a whole subtree a level at a time, in few round trips.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "winops/records.h"
+#include "winops/x11/x11_connection.h"
+
+namespace winops::x11 {
+
+// What the server said of some windows at one moment. Details asks for one window's parent,
+// class, text and task together: one round trip. Subtree asks for the child lists, classes and
+// texts of a window and all its descendants, every request of a level sent before the first
+// reply of that level is awaited: one round trip a level (more for a level of thousands).
+// A question the prefetch holds no answer for gives nullopt; ask the server then.
+class X11Prefetch {
+public:
+    static X11Prefetch Details(X11Connection& x, Hwnd hwnd);
+    static X11Prefetch Subtree(X11Connection& x, Hwnd top);
+
+    std::optional<Hwnd> Parent(Hwnd hwnd) const;
+    std::optional<std::vector<Hwnd>> Children(Hwnd hwnd) const;
+    std::optional<std::string> ClassName(Hwnd hwnd) const;
+    std::optional<std::string> WindowText(Hwnd hwnd) const;
+    std::optional<Htask> Task(Hwnd hwnd) const;
+
+    std::size_t WindowCount() const { return windows_.size(); }
+
+private:
+    struct Answers {
+        std::optional<Hwnd> parent;
+        std::optional<std::vector<Hwnd>> children;
+        std::optional<std::string> className;
+        std::optional<std::string> text;
+        std::optional<Htask> task;
+    };
+    const Answers* Find(Hwnd hwnd) const;
+
+    std::unordered_map<Hwnd, Answers> windows_;
+};
+
+}  // namespace winops::x11
