@@ -1,0 +1,91 @@
+// Class names and window texts read from the properties, decoded to UTF-8.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "winops/x11/x11_queries.h"
+#include "x_fixture.h"
+
+namespace winops::x11::testing {
+namespace {
+
+struct TextCase {
+    const char* name;
+    const char* net_wm_name;  // set as UTF8_STRING when not null
+    const char* wm_name_type; // WM_NAME's type when not null
+    std::string wm_name;
+    std::string expected;
+};
+
+class WindowText : public XQueryTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(WindowText, text_is_decoded_from_its_property) {
+    const TextCase& c = GetParam();
+    MadeWindow window(maker(), root(), 0, 0, 10, 10);
+    if (c.net_wm_name) window.SetProperty(maker().Atom("_NET_WM_NAME"), maker().Atom("UTF8_STRING"), c.net_wm_name);
+    if (c.wm_name_type) window.SetProperty(XCB_ATOM_WM_NAME, maker().Atom(c.wm_name_type), c.wm_name);
+    EXPECT_EQ(QueryWindowText(x(), window.hwnd()), c.expected);
+}
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, WindowText,
+    ::testing::Values(
+        TextCase{"net_wm_name_in_utf8", "Schließen", nullptr, "", "Schließen"},
+        TextCase{"net_wm_name_wins_over_wm_name", "Schließen", "STRING", "Alt", "Schließen"},
+        TextCase{"empty_net_wm_name_falls_back_to_wm_name", "", "STRING", "Alt", "Alt"},
+        TextCase{"latin1_wm_name", nullptr, "STRING", "Gr\xFC\xDF Gott", "Grüß Gott"},
+        TextCase{"utf8_wm_name", nullptr, "UTF8_STRING", "Tür", "Tür"},
+        TextCase{"compound_text_escapes_skipped", nullptr, "COMPOUND_TEXT", "\x1B-AT\xFCr \x1B(Bzu", "Tür zu"},
+        TextCase{"compound_text_utf8_segment", nullptr, "COMPOUND_TEXT", "a\x1B%G\xE2\x82\xAC\x1B%@b", "a€b"},
+        TextCase{"stray_byte_becomes_replacement", "ab\xFF" "cd", nullptr, "", "ab" + kFffd + "cd"},
+        TextCase{"cut_sequence_at_end_becomes_one_replacement", "x\xE2\x82", nullptr, "", "x" + kFffd},
+        TextCase{"overlong_form_is_replaced_byte_by_byte", "\xC0\xAF", nullptr, "", kFffd + kFffd},
+        TextCase{"surrogate_is_replaced", "\xED\xA0\x80!", nullptr, "", kFffd + kFffd + kFffd + "!"},
+        TextCase{"four_byte_sequence_passes", "\xF0\x9F\x98\x80", nullptr, "", "\xF0\x9F\x98\x80"},
+        TextCase{"text_ends_at_a_nul", nullptr, "STRING", std::string("vor\0nach", 8), "vor"},
+        TextCase{"no_name_at_all_is_empty", nullptr, nullptr, "", ""}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+TEST_F(XQueryTest, a_long_title_comes_back_whole) {
+    MadeWindow window(maker(), root(), 0, 0, 10, 10);
+    std::string title;
+    for (int i = 0; i < 300; ++i) title += "ß";
+    window.SetProperty(maker().Atom("_NET_WM_NAME"), maker().Atom("UTF8_STRING"), title);
+    EXPECT_EQ(QueryWindowText(x(), window.hwnd()), title);
+}
+
+struct ClassCase {
+    const char* name;
+    std::uint16_t window_class;
+    bool has_wm_class;
+    std::string wm_class;
+    std::string expected;
+};
+
+class ClassName : public XQueryTest, public ::testing::WithParamInterface<ClassCase> {};
+
+TEST_P(ClassName, class_is_the_wm_class_part_or_the_core_class) {
+    const ClassCase& c = GetParam();
+    MadeWindow window(maker(), root(), 0, 0, 10, 10, c.window_class);
+    if (c.has_wm_class) window.SetProperty(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, c.wm_class);
+    EXPECT_EQ(QueryClassName(x(), window.hwnd()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ClassName,
+    ::testing::Values(
+        ClassCase{"second_string_of_wm_class", XCB_WINDOW_CLASS_INPUT_OUTPUT, true, std::string("xterm\0XTerm\0", 12), "XTerm"},
+        ClassCase{"latin1_wm_class", XCB_WINDOW_CLASS_INPUT_OUTPUT, true, std::string("k\0K\xE4se\0", 8), "Käse"},
+        ClassCase{"wm_class_without_class_part", XCB_WINDOW_CLASS_INPUT_OUTPUT, true, std::string("nur\0", 4), "InputOutput"},
+        ClassCase{"no_wm_class_input_output", XCB_WINDOW_CLASS_INPUT_OUTPUT, false, "", "InputOutput"},
+        ClassCase{"no_wm_class_input_only", XCB_WINDOW_CLASS_INPUT_ONLY, false, "", "InputOnly"}),
+    [](const ::testing::TestParamInfo<ClassCase>& info) { return std::string(info.param.name); });
+
+TEST_F(XQueryTest, the_root_has_the_core_class) {
+    EXPECT_EQ(QueryClassName(x(), static_cast<Hwnd>(root())), "InputOutput");
+}
+
+}  // namespace
+}  // namespace winops::x11::testing
