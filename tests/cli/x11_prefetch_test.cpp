@@ -1,0 +1,117 @@
+// The X11 prefetch on a real server: what it asked ahead equals what the queries answer one by one.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_prefetch.h"
+#include "winops/x11/x11_queries.h"
+
+namespace {
+
+using winops::Hwnd;
+using winops::x11::X11Connection;
+using winops::x11::X11Prefetch;
+
+// A tree of windows made on a connection of its own, as another program's windows are: a top
+// window, a few children with grandchildren, titles of each kind (none, Latin-1, UTF-8 with a
+// newline and a tab), an InputOnly window without WM_CLASS.
+class X11PrefetchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        maker_ = X11Connection::Open();
+        x_ = X11Connection::Open();
+        ASSERT_TRUE(maker_ && x_) << "no X server";
+        top_ = Make(maker_->root(), "Oben", "\xC4rger");  // Latin-1 STRING
+        for (int i = 0; i < 4; ++i) {
+            const Hwnd child = Make(static_cast<xcb_window_t>(top_), "Kind", "");
+            SetUtf8Title(child, "Zeile\nzwei\t" + std::to_string(i) + " \xC3\xA4");
+            for (int j = 0; j < i; ++j) Make(static_cast<xcb_window_t>(child), "", "Enkel");
+        }
+        const xcb_window_t inputOnly = xcb_generate_id(maker_->get());
+        xcb_create_window(maker_->get(), 0, inputOnly, static_cast<xcb_window_t>(top_), 0, 0, 5, 5, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        maker_->Sync();
+    }
+
+    Hwnd Make(xcb_window_t parent, const std::string& className, const std::string& latin1Title) {
+        xcb_connection_t* c = maker_->get();
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          maker_->screen()->root_visual, 0, nullptr);
+        if (!className.empty()) {
+            const std::string value = "inst" + std::string(1, '\0') + className + std::string(1, '\0');
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                                static_cast<std::uint32_t>(value.size()), value.data());
+        }
+        if (!latin1Title.empty())
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                                static_cast<std::uint32_t>(latin1Title.size()), latin1Title.data());
+        return static_cast<Hwnd>(w);
+    }
+
+    void SetUtf8Title(Hwnd w, const std::string& title) {
+        xcb_change_property(maker_->get(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w),
+                            maker_->Atom("_NET_WM_NAME"), maker_->Atom("UTF8_STRING"), 8,
+                            static_cast<std::uint32_t>(title.size()), title.data());
+    }
+
+    std::unique_ptr<X11Connection> maker_;
+    std::unique_ptr<X11Connection> x_;
+    Hwnd top_ = 0;
+};
+
+TEST_F(X11PrefetchTest, a_subtree_holds_each_windows_children_class_and_text_as_asked_one_by_one) {
+    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, top_);
+    std::vector<Hwnd> pending{top_};
+    std::size_t seen = 0;
+    while (!pending.empty()) {
+        const Hwnd w = pending.back();
+        pending.pop_back();
+        ++seen;
+        const auto children = prefetch.Children(w);
+        ASSERT_TRUE(children.has_value()) << w;
+        EXPECT_EQ(*children, winops::x11::QueryChildrenTopFirst(*x_, w));
+        EXPECT_EQ(prefetch.ClassName(w), winops::x11::QueryClassName(*x_, w));
+        EXPECT_EQ(prefetch.WindowText(w), winops::x11::QueryWindowText(*x_, w));
+        EXPECT_EQ(prefetch.Parent(w), winops::x11::QueryParent(*x_, w));
+        pending.insert(pending.end(), children->begin(), children->end());
+    }
+    EXPECT_EQ(seen, 1u + 4u + 6u + 1u);
+    EXPECT_EQ(prefetch.WindowCount(), seen);
+    EXPECT_EQ(prefetch.WindowText(top_), "\xC3\x84rger");
+    EXPECT_FALSE(prefetch.Children(static_cast<Hwnd>(x_->root())).has_value()) << "outside the subtree";
+}
+
+TEST_F(X11PrefetchTest, details_hold_parent_class_text_and_task_as_asked_one_by_one) {
+    const std::vector<Hwnd> children = winops::x11::QueryChildrenTopFirst(*x_, top_);
+    ASSERT_FALSE(children.empty());
+    for (Hwnd w : {top_, children.back(), children.front()}) {
+        const X11Prefetch prefetch = X11Prefetch::Details(*x_, w);
+        EXPECT_EQ(prefetch.Parent(w), winops::x11::QueryParent(*x_, w));
+        EXPECT_EQ(prefetch.ClassName(w), winops::x11::QueryClassName(*x_, w));
+        EXPECT_EQ(prefetch.WindowText(w), winops::x11::QueryWindowText(*x_, w));
+        EXPECT_EQ(prefetch.Task(w), winops::x11::QueryWindowTask(*x_, w));
+        EXPECT_NE(prefetch.Task(w).value_or(0), 0);
+        EXPECT_FALSE(prefetch.Children(w).has_value()) << "details hold no child list";
+    }
+}
+
+TEST_F(X11PrefetchTest, a_gone_window_answers_as_gone) {
+    const Hwnd gone = Make(maker_->root(), "Weg", "weg");
+    xcb_destroy_window(maker_->get(), static_cast<xcb_window_t>(gone));
+    maker_->Sync();
+    const X11Prefetch details = X11Prefetch::Details(*x_, gone);
+    EXPECT_EQ(details.Parent(gone), 0);
+    EXPECT_EQ(details.ClassName(gone), "");
+    EXPECT_EQ(details.WindowText(gone), "");
+    EXPECT_EQ(details.Task(gone), 0);
+    const X11Prefetch subtree = X11Prefetch::Subtree(*x_, gone);
+    EXPECT_EQ(subtree.Children(gone), std::vector<Hwnd>{});
+    EXPECT_EQ(subtree.ClassName(gone), "");
+}
+
+}  // namespace
