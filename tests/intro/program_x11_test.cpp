@@ -92,7 +92,7 @@ public:
     xcb_atom_t Atom(const char* name) {
         Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-        return r ? r->atom : XCB_ATOM_NONE;
+        return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     bool SelectionOwned(const char* selection) {
@@ -169,7 +169,7 @@ private:
     xcb_screen_t* screen_ = nullptr;
 };
 
-int Run(const std::string& command) { return std::system(command.c_str()); }
+int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 class ProgramOnX : public testing::Test {
 protected:
@@ -202,7 +202,7 @@ protected:
     void PressKey(xcb_window_t window, const char* key) {
         const std::string id = std::to_string(window);
         const std::string focus = withWm ? "windowactivate --sync " + id : "windowfocus --sync " + id;
-        ASSERT_EQ(Run("xdotool " + focus + " sleep 0.2 key " + key), 0);
+        ASSERT_EQ(Shell("xdotool " + focus + " sleep 0.2 key " + key), 0);
     }
 
     std::optional<int> AwaitExit() {
