@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "winops/x11/x11_queries.h"
@@ -14,6 +15,7 @@ struct GoneCase {
     const char* name;
     // True when the query gave its "no window" answer.
     std::function<bool(X11Connection&, Hwnd)> answers_nothing;
+    friend void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GoneWindow : public XQueryTest, public ::testing::WithParamInterface<GoneCase> {};

@@ -1,6 +1,7 @@
 // Class names and window texts read from the properties, decoded to UTF-8.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "winops/x11/x11_queries.h"
@@ -15,6 +16,7 @@ struct TextCase {
     const char* wm_name_type; // WM_NAME's type when not null
     std::string wm_name;
     std::string expected;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WindowText : public XQueryTest, public ::testing::WithParamInterface<TextCase> {};
@@ -62,6 +64,7 @@ struct ClassCase {
     bool has_wm_class;
     std::string wm_class;
     std::string expected;
+    friend void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClassName : public XQueryTest, public ::testing::WithParamInterface<ClassCase> {};

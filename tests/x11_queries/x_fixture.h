@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "winops/records.h"
 #include "winops/x11/x11_connection.h"
 
 namespace winops::x11::testing {
@@ -107,25 +108,6 @@ protected:
         x_ = X11Connection::Open();
         maker_ = X11Connection::Open();
         ASSERT_TRUE(x_ && maker_) << "no X server on DISPLAY; run through scripts/with-x";
-        WaitForWindowManagerIfAny();
-    }
-
-    // A window manager started beside the test frames the windows it finds when it comes up:
-    // the tests begin once it is there.
-    void WaitForWindowManagerIfAny() {
-        const char* wm = std::getenv("FENSTERLOT_TEST_WM");
-        if (!wm || !*wm) return;
-        const xcb_atom_t selection = maker_->Atom("WM_S0");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (;;) {
-            auto* reply = xcb_get_selection_owner_reply(maker_->get(), xcb_get_selection_owner(maker_->get(), selection),
-                                                        nullptr);
-            const bool owned = reply && reply->owner != XCB_NONE;
-            std::free(reply);
-            if (owned) return;
-            ASSERT_TRUE(std::chrono::steady_clock::now() < deadline) << wm << " never took WM_S0";
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
     }
 
     // Nothing that a query left behind: an error taken by no one arrives as an event.
