@@ -1,4 +1,4 @@
-// Before the first test: a window manager asked for is up and framing windows.
+// Before the first test: the managers asked for are up, and a window manager is framing windows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@ namespace {
 class WindowManagerReady : public ::testing::Environment {
 public:
     void SetUp() override {
+        ASSERT_TRUE(fensterlot::testing::WaitForCompositor()) << "the compositing manager never took its selection";
         ASSERT_TRUE(fensterlot::testing::WaitForWindowManager()) << "the window manager never announced itself";
         const char* wm = std::getenv("FENSTERLOT_TEST_WM");
         if (!wm || !*wm) return;
