@@ -1,0 +1,241 @@
+// The real main window with Qt on an X server, inspecting the windows of another process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/qt/qt_input_source.h"
+#include "forms/qt/qt_toolkit.h"
+#include "helper/test_windows.h"
+#include "winops/handle_text.h"
+#include "winops/x11/x11_window_system.h"
+#include "wndpeek/form1_layout.h"
+#include "wndpeek/main_window.h"
+
+namespace wndpeek {
+namespace {
+
+// Delivers Qt's events until `done` holds or `seconds` have passed; says whether it holds.
+bool WaitUntil(const std::function<bool()>& done, int seconds = 10) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Contains(int px, int py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
+};
+
+// The test's own connection: where windows are, what the screen shows, and the user's hands.
+class Display {
+public:
+    Display() : connection_(xcb_connect(nullptr, nullptr)) {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    }
+    ~Display() { xcb_disconnect(connection_); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    bool Ok() const { return xcb_connection_has_error(connection_) == 0; }
+    int Width() const { return screen_->width_in_pixels; }
+    int Height() const { return screen_->height_in_pixels; }
+
+    // A window's outer rectangle (border included) in screen coordinates.
+    ScreenRect OuterRect(xcb_window_t window) const {
+        ScreenRect rect;
+        auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (!geometry) return rect;
+        auto* origin = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, screen_->root, 0, 0), nullptr);
+        if (origin) {
+            rect = {origin->dst_x - geometry->border_width, origin->dst_y - geometry->border_width,
+                    geometry->width + 2 * geometry->border_width,
+                    geometry->height + 2 * geometry->border_width};
+        }
+        free(origin);
+        free(geometry);
+        return rect;
+    }
+
+    // The child of the root that holds `window`: the window manager's frame where one runs.
+    xcb_window_t TopLevel(xcb_window_t window) const {
+        for (;;) {
+            auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+            if (!tree) return window;
+            const xcb_window_t parent = tree->parent;
+            free(tree);
+            if (parent == screen_->root || parent == XCB_NONE) return window;
+            window = parent;
+        }
+    }
+
+    // The whole screen as the server holds it.
+    fensterlot::testing::ScreenPixels Pixels() const {
+        return fensterlot::testing::ScreenPixels::GrabScreen(connection_);
+    }
+
+    void MovePointer(int x, int y) {
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root,
+                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+        Sync();
+    }
+    void Click() {
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        Sync();
+    }
+
+private:
+    void Sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_ = nullptr;
+};
+
+class MainWindowOnX : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.Ok());
+        ASSERT_TRUE(fensterlot::testing::WaitForWindowManager(10));
+        ws = winops::x11::OpenX11WindowSystem(&input);
+        ASSERT_TRUE(ws);
+        window = std::make_unique<MainWindow>(toolkit, *ws);
+        window->form().Show(false);
+        ASSERT_TRUE(WaitUntil([this] { return window->form().IsShown() && MainFrame().width > 0; }));
+    }
+
+    // Once shown, the outer size is the real one, frame included.
+    bool OuterSizeSettled() {
+        const ScreenRect frame = MainFrame();
+        return toolkit.ToPixels(window->form().Width()) == frame.width &&
+               toolkit.ToPixels(window->form().Height()) == frame.height;
+    }
+
+    xcb_window_t MainHandle() { return static_cast<xcb_window_t>(window->form().WindowHandle()); }
+    ScreenRect MainFrame() { return display.OuterRect(display.TopLevel(MainHandle())); }
+    bool MainFrameInCorner() {
+        const ScreenRect frame = MainFrame();
+        return frame.x + frame.width == display.Width() && frame.y + frame.height == display.Height();
+    }
+    std::string Text(const char* label) { return window->form().label(label).Text(); }
+
+    // A screen point inside one of Form1's controls, a quarter of its width from its left edge.
+    std::pair<int, int> ControlPoint(const char* name) {
+        const ScreenRect inside = display.OuterRect(MainHandle());
+        const auto& control = Form1Control(name);
+        return {inside.x + toolkit.ToPixels(control.left + control.width / 4),
+                inside.y + toolkit.ToPixels(control.top + control.height / 2)};
+    }
+
+    Display display;
+    forms::qt::QtToolkit toolkit;
+    forms::qt::QtInputSource input{toolkit};
+    std::unique_ptr<winops::WindowSystem> ws;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowOnX, lies_in_the_bottom_right_corner_of_the_screen) {
+    EXPECT_TRUE(WaitUntil([this] { return MainFrameInCorner(); }, 5))
+        << "frame at " << MainFrame().x << "," << MainFrame().y << " size " << MainFrame().width << "x"
+        << MainFrame().height << " on a screen of " << display.Width() << "x" << display.Height();
+}
+
+TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_screen_as_it_was) {
+    // The whole window on the screen, whatever frame the window manager gave it.
+    ASSERT_TRUE(WaitUntil([this] { return OuterSizeSettled(); }));
+    const forms::Screen& screen = toolkit.screen();
+    window->form().Move(screen.Width() - window->form().Width(), screen.Height() - window->form().Height());
+    ASSERT_TRUE(WaitUntil([this] { return MainFrameInCorner(); }));
+
+    const std::string title = "Fensterlot Testfenster Schließen";
+    fensterlot::testing::TestWindows helper(
+        {"--title", title, "--children", "2", "--geometry", "300x200+60+60"});
+    const xcb_window_t top = helper.Id("top");
+    const xcb_window_t child = helper.Id("child0");
+    const ScreenRect topRect = display.OuterRect(top);
+    const ScreenRect childRect = display.OuterRect(child);
+    const ScreenRect mainFrame = MainFrame();
+    ASSERT_GT(topRect.width, 0);
+    ASSERT_FALSE(mainFrame.Contains(topRect.x + topRect.width, topRect.y + topRect.height));
+
+    // The release over the start field starts inspection mode and turns the field red.
+    const auto [startX, startY] = ControlPoint("Label7");
+    display.MovePointer(startX, startY);
+    display.Click();
+    ASSERT_TRUE(WaitUntil([this] { return window->IsTracking(); })) << "the click did not start it";
+    EXPECT_EQ(Text("Label7"), kStartFieldTrackingText);
+    const ScreenRect inside = display.OuterRect(MainHandle());
+    const int redX = inside.x + 4;  // left of the centred text
+    ASSERT_TRUE(WaitUntil([&] { return (display.Pixels().At(redX, startY) & 0xFFFFFF) == 0xFF0000; }))
+        << "the start field shows " << std::hex << display.Pixels().At(redX, startY);
+    // Nothing is outlined while the pointer has not moved: the screen as the user sees it.
+    const auto before = display.Pixels();
+
+    // Over the child window: its handle, its parent, its title.
+    display.MovePointer(childRect.x + childRect.width / 2, childRect.y + childRect.height / 2);
+    ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == winops::HandleText(static_cast<winops::Hwnd>(child)); }))
+        << "Label4 shows " << Text("Label4");
+    EXPECT_EQ(Text("Label6"), winops::HandleText(static_cast<winops::Hwnd>(top)));
+    EXPECT_EQ(Text("Label8"), "child0");
+    EXPECT_EQ(Text("Label5"), "FensterlotChild");
+    EXPECT_TRUE(window->form().button("Command2").Enabled());
+
+    // Over the top-level window itself, in the gap left of its first child.
+    const int topX = childRect.x - 1, topY = childRect.y + childRect.height / 2;
+    ASSERT_FALSE(childRect.Contains(topX, topY));
+    display.MovePointer(topX, topY);
+    ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == winops::HandleText(static_cast<winops::Hwnd>(top)); }))
+        << "Label4 shows " << Text("Label4");
+    EXPECT_EQ(Text("Label5"), "FensterlotTest");
+    EXPECT_EQ(Text("Label8"), title);
+    EXPECT_EQ(Text("Label10"), winops::TaskText(helper.Pid()));
+    EXPECT_EQ(Text("Label12"), "fensterlot-test");
+    EXPECT_EQ(Text("Label14"), std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string());
+
+    // The outline: the pixels on the window's edge band differ, the inside is untouched.
+    const auto outlined = display.Pixels();
+    const int midY = topRect.y + topRect.height / 2;
+    EXPECT_NE(outlined.At(topRect.x, midY), before.At(topRect.x, midY));
+    EXPECT_NE(outlined.At(topRect.x + topRect.width - 1, midY), before.At(topRect.x + topRect.width - 1, midY));
+    EXPECT_EQ(outlined.At(topRect.x + 20, midY), before.At(topRect.x + 20, midY));
+
+    // The release ends it: every pixel outside the main window is as it was.
+    display.Click();
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsTracking(); })) << "the click did not end it";
+    EXPECT_EQ(Text("Label7"), kStartFieldIdleText);
+    EXPECT_EQ(Text("Label4"), winops::HandleText(static_cast<winops::Hwnd>(top)));
+    const auto after = display.Pixels();
+    int changed = 0;
+    for (const auto& point : after.DifferencesFrom(before))
+        if (!mainFrame.Contains(point.x, point.y)) ++changed;
+    EXPECT_EQ(changed, 0);
+}
+
+}  // namespace
+}  // namespace wndpeek
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
