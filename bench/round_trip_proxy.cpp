@@ -48,7 +48,8 @@ bool Forward(int from, int to) {
 }  // namespace
 
 RoundTripProxy::RoundTripProxy() {
-    if (ServerSocket().empty() || pipe(wake_) != 0) return;
+    serverPath_ = ServerSocket();
+    if (serverPath_.empty() || pipe(wake_) != 0) return;
     for (int number = 700; number < 800; ++number) {
         const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
         if (access(path.c_str(), F_OK) == 0) continue;
@@ -86,7 +87,7 @@ void RoundTripProxy::Relay() {
     if (poll(first, 2, -1) <= 0 || (first[1].revents & POLLIN)) return;
     const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
-    const int server = ConnectTo(ServerSocket());
+    const int server = ConnectTo(serverPath_);
     if (server < 0) {
         close(client);
         return;

@@ -9,7 +9,7 @@
 namespace bench {
 
 // Listens on a free display number of its own and relays every byte of one client connection
-// to the real server ($DISPLAY) and back. A round trip is counted each time the server answers
+// to the real server ($DISPLAY when the relay is made) and back. A round trip is counted each time the server answers
 // after the client has sent something since the server last spoke: a client that sends ten
 // requests and then waits for ten replies makes one; one that waits after each makes ten.
 class RoundTripProxy {
@@ -31,6 +31,7 @@ private:
     int wake_[2] = {-1, -1};
     std::string display_;
     std::string socketPath_;
+    std::string serverPath_;  // the real server's socket, taken from $DISPLAY when made
     std::atomic<long> roundTrips_{0};
     std::thread thread_;
 };
