@@ -1,0 +1,127 @@
+// The window-maker helper: its windows exist with the names, texts and shapes asked for, and go with it.
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "helper/test_windows.h"
+
+namespace fensterlot::testing {
+namespace {
+
+struct FreeReply {
+    void operator()(void* p) const { std::free(p); }
+};
+
+class HelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c_ = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(c_), 0) << "run through scripts/with-x";
+        ASSERT_TRUE(WaitForWindowManager());
+    }
+    void TearDown() override { xcb_disconnect(c_); }
+
+    xcb_atom_t Atom(const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    // The property's bytes and type.
+    std::pair<std::string, xcb_atom_t> Property(xcb_window_t window, const char* name) {
+        std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+        if (!reply) return {"", XCB_ATOM_NONE};
+        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        return {std::string(bytes, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))), reply->type};
+    }
+
+    xcb_window_t Parent(xcb_window_t window) {
+        std::unique_ptr<xcb_query_tree_reply_t, FreeReply> reply(
+            xcb_query_tree_reply(c_, xcb_query_tree(c_, window), nullptr));
+        return reply ? reply->parent : xcb_window_t{XCB_NONE};
+    }
+
+    std::uint8_t MapState(xcb_window_t window) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> reply(
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr));
+        return reply ? reply->map_state : std::uint8_t{0xFF};
+    }
+
+    xcb_connection_t* c_ = nullptr;
+};
+
+TEST_F(HelperTest, default_window_has_the_umlaut_title_class_and_pid) {
+    TestWindows windows;
+    const xcb_window_t top = windows.Id("top");
+    EXPECT_EQ(MapState(top), XCB_MAP_STATE_VIEWABLE);
+    EXPECT_EQ(Property(top, "_NET_WM_NAME"), std::make_pair(std::string("Fensterlot Testfenster Schließen"),
+                                                            Atom("UTF8_STRING")));
+    EXPECT_EQ(Property(top, "WM_NAME"),
+              std::make_pair(std::string("Fensterlot Testfenster Schlie\xDF" "en"), xcb_atom_t{XCB_ATOM_STRING}));
+    EXPECT_EQ(Property(top, "WM_CLASS").first, std::string("fensterlot-test\0FensterlotTest\0", 31));
+    const std::string pid = Property(top, "_NET_WM_PID").first;
+    ASSERT_EQ(pid.size(), 4u);
+    std::uint32_t value = 0;
+    std::memcpy(&value, pid.data(), 4);
+    EXPECT_EQ(static_cast<pid_t>(value), windows.Pid());
+}
+
+TEST_F(HelperTest, latin1_title_and_no_pid_leave_only_wm_name) {
+    TestWindows windows({"--latin1-title", "Grüße", "--no-pid", "--class", "inst,Klasse"});
+    const xcb_window_t top = windows.Id("top");
+    EXPECT_EQ(Property(top, "WM_NAME"), std::make_pair(std::string("Gr\xFC\xDF" "e"), xcb_atom_t{XCB_ATOM_STRING}));
+    EXPECT_EQ(Property(top, "_NET_WM_NAME").second, xcb_atom_t{XCB_ATOM_NONE});
+    EXPECT_EQ(Property(top, "_NET_WM_PID").second, xcb_atom_t{XCB_ATOM_NONE});
+    EXPECT_EQ(Property(top, "WM_CLASS").first, std::string("inst\0Klasse\0", 12));
+}
+
+TEST_F(HelperTest, tree_options_make_the_windows_they_name) {
+    TestWindows windows({"--children", "2", "--grandchildren", "2", "--deep", "6", "--unmapped-child", "--wide", "7"});
+    const xcb_window_t top = windows.Id("top");
+    for (const char* child : {"child0", "child1"}) {
+        EXPECT_EQ(Parent(windows.Id(child)), top) << child;
+        EXPECT_EQ(MapState(windows.Id(child)), XCB_MAP_STATE_VIEWABLE) << child;
+        EXPECT_EQ(Property(windows.Id(child), "_NET_WM_NAME").first, child);
+    }
+    EXPECT_EQ(Parent(windows.Id("child1.1")), windows.Id("child1"));
+    EXPECT_EQ(Parent(windows.Id("deep0")), top);
+    xcb_window_t walk = windows.Id("deep5");
+    for (int i = 0; i < 5; ++i) walk = Parent(walk);
+    EXPECT_EQ(walk, windows.Id("deep0"));
+    EXPECT_FALSE(windows.Has("deep3"));
+    EXPECT_EQ(Parent(windows.Id("hidden")), top);
+    EXPECT_EQ(MapState(windows.Id("hidden")), XCB_MAP_STATE_UNMAPPED);
+    std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr));
+    ASSERT_TRUE(tree);
+    // Two children, one deep chain, seven wide ones and the hidden one.
+    EXPECT_EQ(tree->children_len, 2 + 1 + 7 + 1);
+    EXPECT_NE(std::find(windows.Lines().begin(), windows.Lines().end(), "wide 7"), windows.Lines().end());
+}
+
+TEST_F(HelperTest, count_makes_numbered_top_levels) {
+    TestWindows windows({"--count", "3"});
+    for (const char* name : {"top0", "top1", "top2"}) EXPECT_EQ(MapState(windows.Id(name)), XCB_MAP_STATE_VIEWABLE);
+    EXPECT_FALSE(windows.Has("top"));
+}
+
+TEST_F(HelperTest, stop_ends_the_helper_and_its_windows) {
+    TestWindows windows({"--children", "1"});
+    const xcb_window_t top = windows.Id("top");
+    const pid_t pid = windows.Pid();
+    windows.Stop();
+    EXPECT_FALSE(WindowExists(c_, top));
+    EXPECT_FALSE(WindowExists(c_, windows.Id("child0")));
+    EXPECT_NE(::kill(pid, 0), 0) << "the helper is still there";
+}
+
+}  // namespace
+}  // namespace fensterlot::testing

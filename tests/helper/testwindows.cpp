@@ -1,0 +1,496 @@
+// fensterlot-testwindows: makes real windows in a process of its own, prints their ids and waits.
+//
+// usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--class INSTANCE,CLASS]
+//        [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
+//        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child]
+//
+// Prints "<name> <decimal id>" for each window, then "ready", and keeps the windows (painted)
+// until stdin reaches its end or SIGTERM arrives; then exits 0.
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string title = "Fensterlot Testfenster Schließen";
+    std::optional<std::string> latin1Title;
+    std::string instance = "fensterlot-test";
+    std::string className = "FensterlotTest";
+    bool pid = true;
+    int width = 300, height = 200, x = 100, y = 100;
+    std::uint32_t colour = 0x808080;
+    int border = 0;
+    int children = 0;
+    int grandchildren = 0;
+    int deep = 0;
+    int wide = 0;
+    int count = 0;  // 0: one top-level named "top"
+    bool unmappedChild = false;
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+    std::fprintf(stderr, "fensterlot-testwindows: %s\n", why.c_str());
+    std::exit(2);
+}
+
+int ParseCount(std::string_view text, const char* option) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0)
+        Usage(std::string("bad number for ") + option + ": " + std::string(text));
+    return value;
+}
+
+// WxH+X+Y, X and Y possibly negative (WxH-X-Y).
+void ParseGeometry(std::string_view text, Options& o) {
+    int values[4] = {};
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1) {
+            if (p == end || *p != 'x') Usage("bad geometry: " + std::string(text));
+            ++p;
+        }
+        bool negative = false;
+        if (i >= 2) {
+            if (p == end || (*p != '+' && *p != '-')) Usage("bad geometry: " + std::string(text));
+            negative = *p == '-';
+            ++p;
+        }
+        auto [next, ec] = std::from_chars(p, end, values[i]);
+        if (ec != std::errc()) Usage("bad geometry: " + std::string(text));
+        if (negative) values[i] = -values[i];
+        p = next;
+    }
+    if (p != end || values[0] < 1 || values[1] < 1) Usage("bad geometry: " + std::string(text));
+    o.width = values[0];
+    o.height = values[1];
+    o.x = values[2];
+    o.y = values[3];
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--title") {
+            o.title = value();
+        } else if (arg == "--latin1-title") {
+            o.latin1Title = std::string(value());
+        } else if (arg == "--class") {
+            const std::string_view v = value();
+            const auto comma = v.find(',');
+            if (comma == std::string_view::npos) Usage("--class needs INSTANCE,CLASS");
+            o.instance = v.substr(0, comma);
+            o.className = v.substr(comma + 1);
+        } else if (arg == "--no-pid") {
+            o.pid = false;
+        } else if (arg == "--geometry") {
+            ParseGeometry(value(), o);
+        } else if (arg == "--colour") {
+            const std::string_view v = value();
+            unsigned int colour = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), colour, 16);
+            if (ec != std::errc() || end != v.data() + v.size() || v.size() != 6) Usage("bad colour: " + std::string(v));
+            o.colour = colour;
+        } else if (arg == "--border") {
+            o.border = ParseCount(value(), "--border");
+        } else if (arg == "--children") {
+            o.children = ParseCount(value(), "--children");
+        } else if (arg == "--grandchildren") {
+            o.grandchildren = ParseCount(value(), "--grandchildren");
+        } else if (arg == "--deep") {
+            o.deep = ParseCount(value(), "--deep");
+        } else if (arg == "--wide") {
+            o.wide = ParseCount(value(), "--wide");
+        } else if (arg == "--count") {
+            o.count = ParseCount(value(), "--count");
+        } else if (arg == "--unmapped-child") {
+            o.unmappedChild = true;
+        } else {
+            Usage("unknown option " + std::string(arg));
+        }
+    }
+    return o;
+}
+
+// UTF-8 to Latin-1; characters beyond U+00FF become '?'.
+std::string ToLatin1(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t code = c;
+        std::size_t length = 1;
+        if (c >= 0xF0) {
+            length = 4;
+        } else if (c >= 0xE0) {
+            length = 3;
+        } else if (c >= 0xC0) {
+            length = 2;
+            if (i + 1 < utf8.size()) code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+        }
+        out.push_back(length <= 2 && code <= 0xFF ? static_cast<char>(code) : '?');
+        i += length;
+    }
+    return out;
+}
+
+bool IsLatin1(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0xC4) return false;  // U+0100 and beyond
+    }
+    return true;
+}
+
+struct FreeReply {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// The helper's connection, closed when it goes.
+class Connection {
+public:
+    Connection() : c_(xcb_connect(nullptr, &screenNumber_)) {
+        if (xcb_connection_has_error(c_)) {
+            xcb_disconnect(c_);
+            throw std::runtime_error("cannot open the X display");
+        }
+        auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        for (int i = 0; i < screenNumber_ && it.rem; ++i) xcb_screen_next(&it);
+        screen_ = it.data;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { xcb_disconnect(c_); }
+
+    xcb_connection_t* get() const { return c_; }
+    xcb_screen_t* screen() const { return screen_; }
+
+    xcb_atom_t Atom(const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+private:
+    int screenNumber_ = 0;
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_ = nullptr;
+};
+
+class Maker {
+public:
+    Maker(Connection& c, const Options& o)
+        : c_(c), o_(o), utf8String_(c.Atom("UTF8_STRING")), netWmName_(c.Atom("_NET_WM_NAME")),
+          netWmPid_(c.Atom("_NET_WM_PID")) {}
+
+    xcb_window_t Create(xcb_window_t parent, int x, int y, int width, int height, int border, std::uint32_t colour,
+                        bool topLevel) {
+        const xcb_window_t id = xcb_generate_id(c_.get());
+        const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
+        const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | (topLevel ? std::uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY} : 0u);
+        const std::uint32_t values[] = {colour, 0x202020, events};
+        xcb_create_window(c_.get(), XCB_COPY_FROM_PARENT, id, parent, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(std::max(width, 1)),
+                          static_cast<std::uint16_t>(std::max(height, 1)), static_cast<std::uint16_t>(border),
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, mask, values);
+        if (o_.pid) {
+            const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+            xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, netWmPid_, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        }
+        return id;
+    }
+
+    void SetTitle(xcb_window_t id, const std::string& utf8Title) {
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, netWmName_, utf8String_, 8,
+                            static_cast<std::uint32_t>(utf8Title.size()), utf8Title.data());
+        // WM_NAME as STRING where Latin-1 holds the title, else as UTF8_STRING.
+        const bool latin1 = IsLatin1(utf8Title);
+        const std::string wmName = latin1 ? ToLatin1(utf8Title) : utf8Title;
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME,
+                            latin1 ? xcb_atom_t{XCB_ATOM_STRING} : utf8String_, 8, static_cast<std::uint32_t>(wmName.size()),
+                            wmName.data());
+    }
+
+    void SetLatin1Title(xcb_window_t id, const std::string& utf8Title) {
+        const std::string latin1 = ToLatin1(utf8Title);
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(latin1.size()), latin1.data());
+    }
+
+    void SetClass(xcb_window_t id, const std::string& instance, const std::string& className) {
+        std::string value = instance;
+        value.push_back('\0');
+        value += className;
+        value.push_back('\0');
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(value.size()), value.data());
+    }
+
+    // A user-given position and size, so that a window manager puts the frame where it is asked.
+    void SetNormalHints(xcb_window_t id, int x, int y, int width, int height) {
+        std::uint32_t hints[18] = {};
+        hints[0] = 1u | 2u;  // USPosition | USSize
+        hints[1] = static_cast<std::uint32_t>(x);
+        hints[2] = static_cast<std::uint32_t>(y);
+        hints[3] = static_cast<std::uint32_t>(width);
+        hints[4] = static_cast<std::uint32_t>(height);
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                            18, hints);
+    }
+
+private:
+    Connection& c_;
+    const Options& o_;
+    xcb_atom_t utf8String_;
+    xcb_atom_t netWmName_;
+    xcb_atom_t netWmPid_;
+};
+
+struct Made {
+    std::vector<std::string> lines;  // printed in this order
+    std::vector<xcb_window_t> topLevels;
+};
+
+std::uint32_t Lighter(std::uint32_t colour) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t part = (colour >> shift) & 0xFF;
+        out |= ((part + 0xFF) / 2) << shift;
+    }
+    return out;
+}
+
+void MakeDescendants(Connection& c, Maker& maker, const Options& o, xcb_window_t top, Made& made) {
+    const auto line = [&](const std::string& name, xcb_window_t id) {
+        made.lines.push_back(name + " " + std::to_string(id));
+    };
+    const std::uint32_t childColour = Lighter(o.colour);
+    if (o.children > 0) {
+        const int gap = 4;
+        const int width = std::max(1, (o.width - gap * (o.children + 1)) / o.children);
+        const int height = std::max(1, o.height - 2 * gap);
+        for (int i = 0; i < o.children; ++i) {
+            const std::string name = "child" + std::to_string(i);
+            const xcb_window_t child =
+                maker.Create(top, gap + i * (width + gap), gap, width, height, 0, childColour, false);
+            maker.SetTitle(child, name);
+            maker.SetClass(child, name, "FensterlotChild");
+            line(name, child);
+            const int gw = std::max(1, (width - gap * (o.grandchildren + 1)) / std::max(o.grandchildren, 1));
+            const int gh = std::max(1, height - 2 * gap);
+            for (int j = 0; j < o.grandchildren; ++j) {
+                const std::string gname = name + "." + std::to_string(j);
+                const xcb_window_t grandchild = maker.Create(child, gap + j * (gw + gap), gap, gw, gh, 0, o.colour, false);
+                maker.SetTitle(grandchild, gname);
+                maker.SetClass(grandchild, gname, "FensterlotGrandchild");
+                line(gname, grandchild);
+            }
+            if (o.grandchildren > 0) xcb_map_subwindows(c.get(), child);
+        }
+    }
+    if (o.deep > 0) {
+        xcb_window_t parent = top;
+        int width = o.width, height = o.height;
+        for (int i = 0; i < o.deep; ++i) {
+            width = std::max(1, width - 2);
+            height = std::max(1, height - 2);
+            const xcb_window_t window =
+                maker.Create(parent, width > 1 ? 1 : 0, height > 1 ? 1 : 0, width, height, 0,
+                             i % 2 ? o.colour : childColour, false);
+            xcb_map_window(c.get(), window);
+            if (i == 0 || i == o.deep - 1) line("deep" + std::to_string(i), window);
+            parent = window;
+        }
+    }
+    if (o.wide > 0) {
+        for (int i = 0; i < o.wide; ++i) {
+            const int x = (i * 3) % std::max(o.width - 2, 1);
+            const int y = ((i * 3) / std::max(o.width - 2, 1) * 3) % std::max(o.height - 2, 1);
+            maker.Create(top, x, y, 2, 2, 0, childColour, false);
+        }
+        made.lines.push_back("wide " + std::to_string(o.wide));
+    }
+    // The children of the top-level, hidden one excepted, are mapped together.
+    xcb_map_subwindows(c.get(), top);
+    if (o.unmappedChild) {
+        const xcb_window_t hidden = maker.Create(top, 0, 0, std::max(1, o.width / 2), std::max(1, o.height / 2), 0,
+                                                 childColour, false);
+        maker.SetTitle(hidden, "hidden");
+        maker.SetClass(hidden, "hidden", "FensterlotHidden");
+        line("hidden", hidden);
+    }
+}
+
+Made MakeWindows(Connection& c, const Options& o) {
+    Maker maker(c, o);
+    Made made;
+    const int tops = o.count > 0 ? o.count : 1;
+    for (int k = 0; k < tops; ++k) {
+        const int x = o.x + 20 * k, y = o.y + 20 * k;
+        const xcb_window_t top = maker.Create(c.screen()->root, x, y, o.width, o.height, o.border, o.colour, true);
+        if (o.latin1Title) {
+            maker.SetLatin1Title(top, *o.latin1Title);
+        } else {
+            maker.SetTitle(top, o.title);
+        }
+        maker.SetClass(top, o.instance, o.className);
+        maker.SetNormalHints(top, x, y, o.width, o.height);
+        made.lines.push_back((o.count > 0 ? "top" + std::to_string(k) : std::string("top")) + " " +
+                             std::to_string(top));
+        made.topLevels.push_back(top);
+        // Descendants are made below the first top-level only.
+        if (k == 0) MakeDescendants(c, maker, o, top, made);
+    }
+    for (xcb_window_t top : made.topLevels) xcb_map_window(c.get(), top);
+    xcb_flush(c.get());
+    return made;
+}
+
+// Repaints what was exposed; the background does the rest.
+void HandleEvent(Connection& c, xcb_generic_event_t* event, std::set<xcb_window_t>& waiting) {
+    switch (event->response_type & 0x7F) {
+    case XCB_EXPOSE: {
+        auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
+        xcb_clear_area(c.get(), 0, expose->window, static_cast<std::int16_t>(expose->x),
+                       static_cast<std::int16_t>(expose->y), expose->width, expose->height);
+        break;
+    }
+    case XCB_MAP_NOTIFY:
+        waiting.erase(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether every top-level is viewable. A window manager that was still starting may have lost
+// the map request: a top-level still unmapped and not yet framed (its parent the root) is asked
+// for again when `remap` is set.
+bool AllViewable(Connection& c, const std::vector<xcb_window_t>& windows, bool remap) {
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    std::vector<xcb_query_tree_cookie_t> trees;
+    for (xcb_window_t w : windows) {
+        attributes.push_back(xcb_get_window_attributes(c.get(), w));
+        trees.push_back(xcb_query_tree(c.get(), w));
+    }
+    bool all = true;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> reply(
+            xcb_get_window_attributes_reply(c.get(), attributes[i], nullptr));
+        std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(xcb_query_tree_reply(c.get(), trees[i], nullptr));
+        if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE) continue;
+        all = false;
+        if (remap && reply && reply->map_state == XCB_MAP_STATE_UNMAPPED && tree && tree->parent == c.screen()->root)
+            xcb_map_window(c.get(), windows[i]);
+    }
+    xcb_flush(c.get());
+    return all;
+}
+
+// The signals that end the helper, taken as readable data rather than by a handler.
+class SignalFd {
+public:
+    SignalFd() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGTERM);
+        sigaddset(&set_, SIGINT);
+        sigprocmask(SIG_BLOCK, &set_, nullptr);
+        fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
+    }
+    SignalFd(const SignalFd&) = delete;
+    SignalFd& operator=(const SignalFd&) = delete;
+    ~SignalFd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    sigset_t set_{};
+    int fd_ = -1;
+};
+
+int Run(const Options& o) {
+    SignalFd signals;
+    Connection c;
+    Made made = MakeWindows(c, o);
+
+    // Each top-level reports its MapNotify, however long a window manager takes to frame it.
+    std::set<xcb_window_t> waiting(made.topLevels.begin(), made.topLevels.end());
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(20);
+    auto nextRemap = start + std::chrono::milliseconds(500);
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool remap = now > nextRemap;
+        if (remap) nextRemap = now + std::chrono::milliseconds(500);
+        if (AllViewable(c, made.topLevels, remap) && waiting.empty()) break;
+        if (now > deadline) {
+            std::fprintf(stderr, "fensterlot-testwindows: the windows never became viewable\n");
+            return 1;
+        }
+        pollfd fds[] = {{xcb_get_file_descriptor(c.get()), POLLIN, 0}};
+        poll(fds, 1, 20);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c.get())) {
+            HandleEvent(c, event, waiting);
+            std::free(event);
+        }
+        if (xcb_connection_has_error(c.get())) return 1;
+    }
+    std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
+
+    for (const std::string& line : made.lines) std::printf("%s\n", line.c_str());
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    std::set<xcb_window_t> none;
+    for (;;) {
+        pollfd fds[] = {{STDIN_FILENO, POLLIN, 0}, {signals.fd(), POLLIN, 0}, {xcb_get_file_descriptor(c.get()), POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) continue;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[256];
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) return 0;
+        }
+        if (fds[1].revents & POLLIN) return 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c.get())) {
+            HandleEvent(c, event, none);
+            std::free(event);
+        }
+        xcb_flush(c.get());
+        if (xcb_connection_has_error(c.get())) return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fensterlot-testwindows: %s\n", e.what());
+        return 1;
+    }
+}
