@@ -38,6 +38,13 @@ bool WaitUntil(const std::function<bool()>& done, int seconds = 10) {
     return true;
 }
 
+// Delivers Qt's events for `milliseconds`.
+void Settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool Contains(int px, int py) const {
@@ -55,6 +62,7 @@ public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
+    xcb_connection_t* Connection() const { return connection_; }
     bool Ok() const { return xcb_connection_has_error(connection_) == 0; }
     int Width() const { return screen_->width_in_pixels; }
     int Height() const { return screen_->height_in_pixels; }
@@ -119,8 +127,22 @@ protected:
         ws = winops::x11::OpenX11WindowSystem(&input);
         ASSERT_TRUE(ws);
         window = std::make_unique<MainWindow>(toolkit, *ws);
+    }
+
+    // Shows the main window and waits until it is on the screen, above the windows made so far.
+    void Show() {
         window->form().Show(false);
         ASSERT_TRUE(WaitUntil([this] { return window->form().IsShown() && MainFrame().width > 0; }));
+    }
+
+    // The whole window on the screen, whatever frame the window manager gave it.
+    void ShowInCorner() {
+        ASSERT_NO_FATAL_FAILURE(Show());
+        ASSERT_TRUE(WaitUntil([this] { return OuterSizeSettled(); }));
+        const forms::Screen& screen = toolkit.screen();
+        window->form().Move(screen.Width() - window->form().Width(),
+                            screen.Height() - window->form().Height());
+        ASSERT_TRUE(WaitUntil([this] { return MainFrameInCorner(); }));
     }
 
     // Once shown, the outer size is the real one, frame included.
@@ -154,21 +176,17 @@ protected:
 };
 
 TEST_F(MainWindowOnX, lies_in_the_bottom_right_corner_of_the_screen) {
+    ASSERT_NO_FATAL_FAILURE(Show());
     EXPECT_TRUE(WaitUntil([this] { return MainFrameInCorner(); }, 5))
         << "frame at " << MainFrame().x << "," << MainFrame().y << " size " << MainFrame().width << "x"
         << MainFrame().height << " on a screen of " << display.Width() << "x" << display.Height();
 }
 
 TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_screen_as_it_was) {
-    // The whole window on the screen, whatever frame the window manager gave it.
-    ASSERT_TRUE(WaitUntil([this] { return OuterSizeSettled(); }));
-    const forms::Screen& screen = toolkit.screen();
-    window->form().Move(screen.Width() - window->form().Width(), screen.Height() - window->form().Height());
-    ASSERT_TRUE(WaitUntil([this] { return MainFrameInCorner(); }));
-
     const std::string title = "Fensterlot Testfenster Schließen";
     fensterlot::testing::TestWindows helper(
         {"--title", title, "--children", "2", "--geometry", "300x200+60+60"});
+    ASSERT_NO_FATAL_FAILURE(ShowInCorner());
     const xcb_window_t top = helper.Id("top");
     const xcb_window_t child = helper.Id("child0");
     const ScreenRect topRect = display.OuterRect(top);
@@ -228,6 +246,39 @@ TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_scr
     for (const auto& point : after.DifferencesFrom(before))
         if (!mainFrame.Contains(point.x, point.y)) ++changed;
     EXPECT_EQ(changed, 0);
+}
+
+TEST_F(MainWindowOnX, an_outline_across_the_main_window_leaves_no_inverted_pixels_on_it) {
+    // Two windows whose outlines run through the main window's labels, partly under it.
+    fensterlot::testing::TestWindows helper({"--children", "2", "--geometry", "500x300+700+700"});
+    ASSERT_NO_FATAL_FAILURE(ShowInCorner());
+    const ScreenRect mainFrame = MainFrame();
+    const ScreenRect first = display.OuterRect(helper.Id("child0"));
+    ASSERT_TRUE(mainFrame.Contains(first.x + first.width - 1, mainFrame.y + mainFrame.height / 2))
+        << "child0 at " << first.x << "," << first.y << " does not reach under the main window";
+
+    const auto [startX, startY] = ControlPoint("Label7");
+    display.MovePointer(startX, startY);
+    display.Click();
+    ASSERT_TRUE(WaitUntil([this] { return window->IsTracking(); }));
+    for (const char* name : {"child0", "child1", "child0", "child1"}) {
+        const ScreenRect target = display.OuterRect(helper.Id(name));
+        const std::string handle = winops::HandleText(static_cast<winops::Hwnd>(helper.Id(name)));
+        display.MovePointer(target.x + 10, target.y + 10);
+        ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == handle; }))
+            << name << " at " << target.x << "," << target.y << ": Label4 shows " << Text("Label4");
+    }
+    display.Click();
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsTracking(); }));
+    Settle(200);  // the labels' last repaint
+
+    // What is on the main window now is what painting it afresh gives.
+    const auto shown = fensterlot::testing::ScreenPixels::Grab(display.Connection(), mainFrame.x, mainFrame.y,
+                                                               mainFrame.width, mainFrame.height);
+    window->form().Refresh();
+    const auto repainted = fensterlot::testing::ScreenPixels::Grab(display.Connection(), mainFrame.x, mainFrame.y,
+                                                                   mainFrame.width, mainFrame.height);
+    EXPECT_EQ(repainted.DifferencesFrom(shown).size(), 0u);
 }
 
 }  // namespace
