@@ -79,20 +79,20 @@ TEST_F(WindowAtPoint, a_point_over_no_window_gives_the_root) {
 
 class PointerGrab : public XQueryTest {
 protected:
-    // A grab by another client, to see whether ours is held.
-    bool OtherClientCanGrab(MadeWindow& window) {
+    // The status of a grab by another client, which is given back at once when granted.
+    std::uint8_t OtherClientGrab(MadeWindow& window) {
         auto* reply = xcb_grab_pointer_reply(
             maker().get(),
             xcb_grab_pointer(maker().get(), 0, window.id(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
                              XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
             nullptr);
-        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        const std::uint8_t status = reply ? reply->status : std::uint8_t{0xFF};
         std::free(reply);
-        if (granted) {
+        if (status == XCB_GRAB_STATUS_SUCCESS) {
             xcb_ungrab_pointer(maker().get(), XCB_CURRENT_TIME);
             maker().Sync();
         }
-        return granted;
+        return status;
     }
 };
 
@@ -100,10 +100,10 @@ TEST_F(PointerGrab, grab_holds_the_pointer_until_ungrabbed) {
     MadeWindow window(maker(), root(), 0, 0, 50, 50, XCB_WINDOW_CLASS_INPUT_OUTPUT, true);
     window.MapAndWait();
     ASSERT_TRUE(GrabPointer(x(), window.hwnd()));
-    EXPECT_FALSE(OtherClientCanGrab(window));
+    EXPECT_EQ(OtherClientGrab(window), XCB_GRAB_STATUS_ALREADY_GRABBED);
     UngrabPointer(x());
     x().Sync();
-    EXPECT_TRUE(OtherClientCanGrab(window));
+    EXPECT_EQ(OtherClientGrab(window), XCB_GRAB_STATUS_SUCCESS);
 }
 
 TEST_F(PointerGrab, grab_fails_for_an_unmapped_or_gone_window) {

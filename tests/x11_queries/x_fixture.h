@@ -101,12 +101,18 @@ private:
     xcb_window_t id_;
 };
 
+// The connection that makes the windows, open for the whole test program (x_environment.cpp);
+// null when there is no X server. One connection keeps every window id unique: a client that
+// disconnects gives its id range to the next one, and a window manager still busy with a window
+// gone a moment ago would otherwise act on a new window of the same id.
+X11Connection* SharedMaker();
+
 // Two clients of the test's server: `x` asks the questions, `maker` makes the windows asked about.
 class XQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         x_ = X11Connection::Open();
-        maker_ = X11Connection::Open();
+        maker_ = SharedMaker();
         ASSERT_TRUE(x_ && maker_) << "no X server on DISPLAY; run through scripts/with-x";
     }
 
@@ -126,7 +132,7 @@ protected:
 
 private:
     std::unique_ptr<X11Connection> x_;
-    std::unique_ptr<X11Connection> maker_;
+    X11Connection* maker_ = nullptr;
 };
 
 }  // namespace winops::x11::testing
