@@ -30,6 +30,11 @@ TEST_F(XQueryTest, x_resource_wins_over_a_false_net_wm_pid) {
     EXPECT_EQ(QueryWindowTask(x(), top.hwnd()), getpid());
 }
 
+TEST_F(XQueryTest, the_root_belongs_to_the_x_server_process) {
+    // The tests run on scripts/with-x, whose server is Xvfb.
+    EXPECT_EQ(ProcessModuleName(QueryWindowTask(x(), static_cast<Hwnd>(root()))), "Xvfb");
+}
+
 // A process that has ended and been reaped: its pid names nothing (until reused, which a moment
 // later is most unlikely).
 pid_t ReapedPid() {
