@@ -2,6 +2,7 @@
 // where a window manager puts its frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>

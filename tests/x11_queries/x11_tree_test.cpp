@@ -1,6 +1,9 @@
 // The window tree as the queries report it: parents, children top first, next siblings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
 #include "winops/x11/x11_queries.h"
 #include "x_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "winops/records.h"
 #include "winops/x11/x11_connection.h"
