@@ -1,0 +1,172 @@
+// The window-system operations on X11: the queries, the capture and the outline, over one XCB connection.
+#include "winops/x11/x11_window_system.h"
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "winops/text_cut.h"
+#include "winops/x11/x11_queries.h"
+
+namespace winops::x11 {
+namespace {
+
+// A directory listing, closed when it goes.
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// A running process whose module name (/proc/PID/comm) is `module`; 0 if none.
+Htask FindProcessByModule(const std::string& module) {
+    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
+    if (!proc) return 0;
+    Htask found = 0;
+    while (const dirent* entry = readdir(proc.get())) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || pid <= 0 || pid > 0x7FFFFFFF) continue;
+        const auto name = ProcessModuleName(static_cast<Htask>(pid));
+        // The lowest pid of that name: the program started first.
+        if (name && *name == module && (found == 0 || pid < found)) found = static_cast<Htask>(pid);
+    }
+    return found;
+}
+
+}  // namespace
+
+X11WindowSystem::X11WindowSystem(std::unique_ptr<X11Connection> connection, InputSource* input)
+    : x_(std::move(connection)), input_(input), frame_(*x_) {}
+
+X11WindowSystem::~X11WindowSystem() {
+    if (captured_ != 0) ReleaseCapture();
+}
+
+std::uint32_t X11WindowSystem::GetMessagePos() {
+    if (input_) {
+        if (auto pos = input_->MessagePos()) return *pos;
+    }
+    return QueryPointer(*x_).value_or(0);
+}
+
+Hwnd X11WindowSystem::WindowFromPoint(std::uint32_t point) {
+    return QueryWindowAt(*x_, PointX(point), PointY(point));
+}
+
+Hwnd X11WindowSystem::SetCapture(Hwnd hwnd) {
+    const Hwnd previous = captured_;
+    const bool captured = input_ ? input_->Capture(hwnd) : GrabPointer(*x_, hwnd);
+    if (captured) captured_ = hwnd;
+    return previous;
+}
+
+void X11WindowSystem::ReleaseCapture() {
+    if (input_) {
+        input_->Release();
+    } else {
+        UngrabPointer(*x_);
+    }
+    captured_ = 0;
+}
+
+Hwnd X11WindowSystem::GetParent(Hwnd hwnd) {
+    if (prefetch_) {
+        if (auto parent = prefetch_->Parent(hwnd)) return *parent;
+    }
+    return QueryParent(*x_, hwnd);
+}
+
+Hwnd X11WindowSystem::GetWindow(Hwnd hwnd, int relation) {
+    if (relation == GW_CHILD) {
+        const std::vector<Hwnd> children = GetChildWindows(hwnd);
+        return children.empty() ? 0 : children.front();
+    }
+    if (relation == GW_HWNDNEXT) return GetNextWindow(hwnd, relation);
+    return 0;
+}
+
+Hwnd X11WindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
+    if (relation != GW_HWNDNEXT) return 0;
+    return QueryNextSibling(*x_, hwnd);
+}
+
+std::vector<Hwnd> X11WindowSystem::GetChildWindows(Hwnd hwnd) {
+    if (prefetch_) {
+        if (auto children = prefetch_->Children(hwnd)) return *children;
+    }
+    return QueryChildrenTopFirst(*x_, hwnd);
+}
+
+int X11WindowSystem::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
+    std::optional<std::string> name;
+    if (prefetch_) name = prefetch_->ClassName(hwnd);
+    if (!name) name = QueryClassName(*x_, hwnd);
+    return CopyToQueryBuffer(*name, buffer, size);
+}
+
+int X11WindowSystem::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
+    std::optional<std::string> text;
+    if (prefetch_) text = prefetch_->WindowText(hwnd);
+    if (!text) text = QueryWindowText(*x_, hwnd);
+    return CopyToQueryBuffer(*text, buffer, size);
+}
+
+bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) { return QueryOuterRect(*x_, hwnd, rect); }
+
+Htask X11WindowSystem::GetWindowTask(Hwnd hwnd) {
+    if (prefetch_) {
+        if (auto task = prefetch_->Task(hwnd)) return *task;
+    }
+    return QueryWindowTask(*x_, hwnd);
+}
+
+bool X11WindowSystem::TaskFindHandle(TaskEntry& entry, Htask task) {
+    // As TOOLHELP does, a record whose size field is not set is refused.
+    if (entry.dwSize != kTaskEntrySize || task <= 0) return false;
+    auto module = ProcessModuleName(task);
+    if (!module) return false;
+    entry.hTask = task;
+    entry.szModule = *module;
+    lastTask_ = task;
+    lastModule_ = *module;
+    return true;
+}
+
+bool X11WindowSystem::ModuleFindName(ModuleEntry& entry, const std::string& module) {
+    if (entry.dwSize != kModuleEntrySize || module.empty()) return false;
+    Htask pid = 0;
+    if (lastTask_ != 0 && module == lastModule_ && ProcessModuleName(lastTask_) == module) pid = lastTask_;
+    if (pid == 0) pid = FindProcessByModule(module);
+    if (pid == 0) return false;
+    entry.szModule = module;
+    entry.szExePath = ProcessProgramPath(pid);
+    return true;
+}
+
+Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) { return frame_.GetWindowDC(hwnd); }
+int X11WindowSystem::ReleaseDC(Hwnd hwnd, Hdc dc) { return frame_.ReleaseDC(hwnd, dc); }
+int X11WindowSystem::SetROP2(Hdc dc, int mode) { return frame_.SetROP2(dc, mode); }
+Hpen X11WindowSystem::CreatePen(int style, int width, std::uint32_t colour) {
+    return frame_.CreatePen(style, width, colour);
+}
+Hgdiobj X11WindowSystem::GetStockObject(int object) { return frame_.GetStockObject(object); }
+Hgdiobj X11WindowSystem::SelectObject(Hdc dc, Hgdiobj object) { return frame_.SelectObject(dc, object); }
+bool X11WindowSystem::Rectangle(Hdc dc, int left, int top, int right, int bottom) {
+    return frame_.Rectangle(dc, left, top, right, bottom);
+}
+bool X11WindowSystem::DeleteObject(Hgdiobj object) { return frame_.DeleteObject(object); }
+
+void X11WindowSystem::BeginPrefetch(Hwnd hwnd, Prefetch what) {
+    prefetch_ = what == Prefetch::Details ? X11Prefetch::Details(*x_, hwnd) : X11Prefetch::Subtree(*x_, hwnd);
+}
+
+void X11WindowSystem::EndPrefetch() { prefetch_.reset(); }
+
+std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input) {
+    auto connection = X11Connection::Open();
+    if (!connection) return nullptr;
+    return std::make_unique<X11WindowSystem>(std::move(connection), input);
+}
+
+}  // namespace winops::x11

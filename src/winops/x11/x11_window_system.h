@@ -1,0 +1,77 @@
+// The window-system operations on X11: the queries, the capture and the outline, over one XCB connection.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "winops/input_source.h"
+#include "winops/window_system.h"
+#include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_frame.h"
+#include "winops/x11/x11_prefetch.h"
+
+namespace winops::x11 {
+
+// Answers each operation from the server (or /proc) when it is called; within a prefetch, from
+// the answers asked for ahead. The pointer position and the capture come from the toolkit's
+// InputSource when there is one (its connection receives the pointer events), else from this
+// backend's own connection.
+class X11WindowSystem final : public WindowSystem {
+public:
+    explicit X11WindowSystem(std::unique_ptr<X11Connection> connection, InputSource* input = nullptr);
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+    ~X11WindowSystem() override;
+
+    std::uint32_t GetMessagePos() override;
+    Hwnd WindowFromPoint(std::uint32_t point) override;
+    Hwnd SetCapture(Hwnd hwnd) override;
+    void ReleaseCapture() override;
+
+    Hwnd GetParent(Hwnd hwnd) override;
+    Hwnd GetWindow(Hwnd hwnd, int relation) override;
+    Hwnd GetNextWindow(Hwnd hwnd, int relation) override;
+    std::vector<Hwnd> GetChildWindows(Hwnd hwnd) override;
+
+    int GetClassName(Hwnd hwnd, std::string& buffer, int size) override;
+    int GetWindowText(Hwnd hwnd, std::string& buffer, int size) override;
+    bool GetWindowRect(Hwnd hwnd, Rect& rect) override;
+
+    Htask GetWindowTask(Hwnd hwnd) override;
+    bool TaskFindHandle(TaskEntry& entry, Htask task) override;
+    bool ModuleFindName(ModuleEntry& entry, const std::string& module) override;
+
+    Hdc GetWindowDC(Hwnd hwnd) override;
+    int ReleaseDC(Hwnd hwnd, Hdc dc) override;
+    int SetROP2(Hdc dc, int mode) override;
+    Hpen CreatePen(int style, int width, std::uint32_t colour) override;
+    Hgdiobj GetStockObject(int object) override;
+    Hgdiobj SelectObject(Hdc dc, Hgdiobj object) override;
+    bool Rectangle(Hdc dc, int left, int top, int right, int bottom) override;
+    bool DeleteObject(Hgdiobj object) override;
+
+    bool FileNamesIgnoreCase() const override { return false; }
+
+    void BeginPrefetch(Hwnd hwnd, Prefetch what) override;
+    void EndPrefetch() override;
+
+    X11Connection& connection() { return *x_; }
+    // How many outline overlays are shown now (with a compositing manager).
+    std::size_t OverlayCount() const { return frame_.OverlayCount(); }
+
+private:
+    std::unique_ptr<X11Connection> x_;
+    InputSource* input_;
+    X11FrameDrawing frame_;
+    std::optional<X11Prefetch> prefetch_;
+    Hwnd captured_ = 0;
+    // The process TaskFindHandle found last, so that ModuleFindName names that same program.
+    Htask lastTask_ = 0;
+    std::string lastModule_;
+};
+
+// The X11 backend on $DISPLAY; nullptr when no display can be opened.
+std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input = nullptr);
+
+}  // namespace winops::x11
