@@ -43,6 +43,20 @@ constexpr FormLayout kLayout{.name = "Form1", .caption = "Prüfung", .insideWidt
 constexpr FormLayout kOther{.name = "Form2", .caption = "Zweites", .insideWidth = 3000, .insideHeight = 2400,
                             .controls = kControls};
 
+// A point of a widget in screen device pixels, as XTest counts.
+QPoint OnScreen(const QWidget& widget, QPoint at) {
+    const qreal ratio = widget.devicePixelRatioF();
+    const QPoint logical = widget.mapToGlobal(at);
+    return {qRound(logical.x() * ratio), qRound(logical.y() * ratio)};
+}
+
+// Clicks through the X server, as a user would.
+void ClickAt(QPoint device) {
+    const std::string command =
+        "xdotool mousemove " + std::to_string(device.x()) + " " + std::to_string(device.y()) + " click 1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 class QtFormsTest : public ::testing::Test {
 protected:
     QtToolkit toolkit;
@@ -180,10 +194,7 @@ TEST_F(QtFormsTest, modal_show_blocks_the_other_form_and_returns_on_unload) {
     QTimer::singleShot(0, [&] {
         if (QTest::qWaitForWindowExposed(dialog->Widget())) {
             blockedInside = QApplication::activeModalWidget() == dialog->Widget();
-            // A real click through the X server on the main window's button.
-            const QPoint centre = main->ControlWidget("Command2")->mapToGlobal(QPoint(10, 10));
-            std::system(("xdotool mousemove " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) +
-                         " click 1").c_str());
+            ClickAt(OnScreen(*main->ControlWidget("Command2"), QPoint(10, 10)));
             QTest::qWait(300);
         }
         unloadedBeforeReturn = true;
@@ -196,9 +207,7 @@ TEST_F(QtFormsTest, modal_show_blocks_the_other_form_and_returns_on_unload) {
     EXPECT_FALSE(dialog->IsLoaded());
     EXPECT_FALSE(dialog->IsShown());
     // Afterwards the main window takes input again.
-    const QPoint centre = main->ControlWidget("Command2")->mapToGlobal(QPoint(10, 10));
-    std::system(("xdotool mousemove " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) +
-                 " click 1").c_str());
+    ClickAt(OnScreen(*main->ControlWidget("Command2"), QPoint(10, 10)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return mainClicks == 1; }, 5000));
 }
 
@@ -247,8 +256,13 @@ TEST_F(QtFormsTest, close_through_the_window_system_unloads_and_run_returns) {
     }
     const auto window = static_cast<xcb_window_t>(form->WindowHandle());
     ASSERT_NE(window, 0u);
+    // The request goes again every two seconds until it is handled (a client message to a window
+    // that is just being mapped can be missed); after ten the form is unloaded here, so that Run
+    // ends all the same and the test fails.
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [window] { RequestClose(window); });
     QTimer::singleShot(0, [window] { RequestClose(window); });
-    // Should the request be lost, the form is unloaded here, so that Run ends all the same.
+    again.start(2000);
     bool lost = false;
     QTimer::singleShot(10000, [&] {
         lost = form->IsLoaded();
