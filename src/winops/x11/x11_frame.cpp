@@ -261,7 +261,8 @@ void X11FrameDrawing::InvertOnRoot(const Ring& ring) {
     xcb_connection_t* c = x_.get();
     if (invertGc_ == XCB_NONE) {
         invertGc_ = xcb_generate_id(c);
-        const std::uint32_t values[] = {XCB_GX_INVERT, 0u, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS};
+        // Values in the order of their mask bits.
+        const std::uint32_t values[] = {XCB_GX_INVERT, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0u};
         xcb_create_gc(c, invertGc_, x_.root(),
                       XCB_GC_FUNCTION | XCB_GC_GRAPHICS_EXPOSURES | XCB_GC_SUBWINDOW_MODE, values);
     }

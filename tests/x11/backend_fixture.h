@@ -1,0 +1,148 @@
+// The X11 backend under test beside a reading connection of the test's own, on the test's X server.
+#pragma once
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "helper/test_windows.h"
+#include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_window_system.h"
+
+namespace winops::x11::testing {
+
+using fensterlot::testing::ScreenPixels;
+using fensterlot::testing::TestWindows;
+
+inline bool EnvironmentNames(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Everything written to stderr (fd 2) while it lives; Take() ends the capture and gives it.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        if (pipe(fds_) != 0) return;
+        saved_ = dup(STDERR_FILENO);
+        dup2(fds_[1], STDERR_FILENO);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    ~StderrCapture() { Take(); }
+
+    std::string Take() {
+        if (saved_ < 0) return text_;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        close(fds_[1]);
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(fds_[0], buffer, sizeof buffer)) > 0) text_.append(buffer, static_cast<std::size_t>(n));
+        close(fds_[0]);
+        return text_;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    int saved_ = -1;
+    std::string text_;
+};
+
+class BackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reader_ = X11Connection::Open();
+        auto connection = X11Connection::Open();
+        ASSERT_TRUE(reader_ && connection) << "no X server on DISPLAY; run through scripts/with-x";
+        ASSERT_TRUE(fensterlot::testing::WaitForWindowManager()) << "the window manager never came up";
+        ASSERT_TRUE(fensterlot::testing::WaitForCompositor()) << "the compositing manager never came up";
+        ws_ = std::make_unique<X11WindowSystem>(std::move(connection));
+    }
+
+    static bool Composited() { return EnvironmentNames("FENSTERLOT_TEST_COMPOSITOR"); }
+    static bool Managed() { return EnvironmentNames("FENSTERLOT_TEST_WM"); }
+
+    ScreenPixels Screen() { return ScreenPixels::GrabScreen(reader_->get()); }
+
+    // The screen once nothing has changed on it for a moment (a manager may still be painting).
+    ScreenPixels SettledScreen() {
+        ScreenPixels last = Screen();
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(Composited() || Managed() ? 60 : 5));
+            ScreenPixels now = Screen();
+            if (now == last) return now;
+            last = std::move(now);
+        }
+        ADD_FAILURE() << "the screen never settled";
+        return last;
+    }
+
+    // The screen as soon as `wanted` holds of it; a compositing manager shows changes a little
+    // later. Without one the first grab must already do.
+    ScreenPixels ScreenOnce(const std::function<bool(const ScreenPixels&)>& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Composited() ? 5 : 0);
+        for (;;) {
+            ScreenPixels now = Screen();
+            if (wanted(now) || std::chrono::steady_clock::now() >= deadline) return now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // The outer rectangle as the reading connection finds it: the inside's origin on the screen,
+    // with the border around it.
+    Rect ServerOuterRect(xcb_window_t window) {
+        xcb_connection_t* c = reader_->get();
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        auto* origin = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, reader_->root(), 0, 0),
+                                                       nullptr);
+        Rect rect;
+        if (geometry && origin) {
+            const int b = geometry->border_width;
+            rect = {origin->dst_x - b, origin->dst_y - b, origin->dst_x + geometry->width + b,
+                    origin->dst_y + geometry->height + b};
+        }
+        std::free(geometry);
+        std::free(origin);
+        return rect;
+    }
+
+    std::vector<xcb_window_t> RootChildren() {
+        auto* reply = xcb_query_tree_reply(reader_->get(), xcb_query_tree(reader_->get(), reader_->root()), nullptr);
+        std::vector<xcb_window_t> children;
+        if (reply) {
+            const xcb_window_t* ids = xcb_query_tree_children(reply);
+            children.assign(ids, ids + xcb_query_tree_children_length(reply));
+        }
+        std::free(reply);
+        return children;
+    }
+
+    // Errors nobody took arrive as events on the backend's connection: there must be none.
+    void ExpectNoStrayErrors() {
+        X11Connection& x = ws_->connection();
+        x.Sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x.get())) {
+            EXPECT_NE(event->response_type, 0) << "an X error reached the event queue, code "
+                                               << int(reinterpret_cast<xcb_generic_error_t*>(event)->error_code);
+            std::free(event);
+        }
+    }
+
+    std::unique_ptr<X11Connection> reader_;
+    std::unique_ptr<X11WindowSystem> ws_;
+};
+
+}  // namespace winops::x11::testing

@@ -1,0 +1,178 @@
+// The outline on a real X server: only the edge band changes, a second call restores every pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend_fixture.h"
+
+namespace winops::x11::testing {
+namespace {
+
+constexpr int kPenWidth = 3;
+
+// The calls of the main window's outline, in its order, on the backend's operations.
+void Outline(WindowSystem& ws, Hwnd hwnd) {
+    Rect rect;
+    ws.GetWindowRect(hwnd, rect);
+    const Hdc dc = ws.GetWindowDC(hwnd);
+    ws.SetROP2(dc, R2_NOT);
+    const Hpen pen = ws.CreatePen(PS_SOLID, kPenWidth, 0);
+    ws.SelectObject(dc, pen);
+    ws.SelectObject(dc, ws.GetStockObject(NULL_BRUSH));
+    ws.Rectangle(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
+    ws.ReleaseDC(hwnd, dc);
+    ws.DeleteObject(pen);
+}
+
+using Points = std::vector<ScreenPixels::Point>;
+
+}  // namespace
+}  // namespace winops::x11::testing
+
+namespace fensterlot::testing {
+void PrintTo(const ScreenPixels::Point& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+}  // namespace fensterlot::testing
+
+namespace winops::x11::testing {
+namespace {
+
+// The pixels of `outer` that lie within the pen's inner half of its edge, row by row.
+Points EdgeBand(const Rect& outer) {
+    const int band = kPenWidth / 2 + 1;
+    Points points;
+    for (int y = outer.top; y < outer.bottom; ++y)
+        for (int x = outer.left; x < outer.right; ++x)
+            if (std::min({x - outer.left, outer.right - 1 - x, y - outer.top, outer.bottom - 1 - y}) < band)
+                points.push_back({x, y});
+    return points;
+}
+
+struct OutlineCase {
+    const char* name;
+    std::vector<std::string> helperArguments;
+    const char* window;
+    // Where the outer rectangle lies when no window manager moves it.
+    Rect unmanagedRect;
+};
+
+const OutlineCase kOutlineCases[] = {
+    {"top_level", {"--geometry", "300x200+100+100"}, "top", {100, 100, 400, 300}},
+    {"top_level_with_border", {"--geometry", "300x200+100+100", "--border", "5"}, "top", {100, 100, 410, 310}},
+    // Children 144 wide, 4 apart, 4 from the top-level's edge.
+    {"child_window", {"--geometry", "300x200+100+100", "--children", "2"}, "child1", {252, 104, 396, 296}},
+    {"one_pixel_window", {"--geometry", "1x1+200+150"}, "top", {200, 150, 201, 151}},
+    {"four_pixel_window", {"--geometry", "4x4+200+150"}, "top", {200, 150, 204, 154}},
+};
+
+void PrintTo(const OutlineCase& c, std::ostream* os) { *os << c.name; }
+
+class OutlineTest : public BackendTest, public ::testing::WithParamInterface<OutlineCase> {};
+
+TEST_P(OutlineTest, one_call_changes_only_the_edge_band_and_a_second_restores_every_pixel) {
+    const OutlineCase& c = GetParam();
+    TestWindows windows(c.helperArguments);
+    const Hwnd hwnd = static_cast<Hwnd>(windows.Id(c.window));
+
+    Rect outer;
+    ASSERT_TRUE(ws_->GetWindowRect(hwnd, outer));
+    // A window manager may move a top-level and take its border away: the server says where it is.
+    EXPECT_EQ(outer, ServerOuterRect(windows.Id(c.window)));
+    if (!Managed()) {
+        EXPECT_EQ(outer, c.unmanagedRect);
+    }
+    const Points band = EdgeBand(outer);
+    const std::vector<xcb_window_t> childrenBefore = RootChildren();
+    const ScreenPixels before = SettledScreen();
+
+    Outline(*ws_, hwnd);
+    EXPECT_EQ(ws_->OverlayCount(), Composited() ? 1u : 0u);
+    const ScreenPixels outlined = ScreenOnce([&](const ScreenPixels& now) { return now.DifferencesFrom(before) == band; });
+    EXPECT_EQ(outlined.DifferencesFrom(before), band);
+
+    Outline(*ws_, hwnd);
+    EXPECT_EQ(ws_->OverlayCount(), 0u);
+    const ScreenPixels restored = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
+    EXPECT_EQ(restored.DifferencesFrom(before), Points{});
+    EXPECT_EQ(RootChildren(), childrenBefore) << "an overlay window was left behind";
+    ExpectNoStrayErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OutlineTest, ::testing::ValuesIn(kOutlineCases),
+                         [](const ::testing::TestParamInfo<OutlineCase>& info) { return info.param.name; });
+
+TEST_F(BackendTest, outlines_of_a_child_and_its_parent_are_removed_in_either_order) {
+    TestWindows windows({"--geometry", "300x200+100+100", "--children", "1"});
+    const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
+    const Hwnd child = static_cast<Hwnd>(windows.Id("child0"));
+    const ScreenPixels before = SettledScreen();
+    Outline(*ws_, child);
+    Outline(*ws_, top);
+    Outline(*ws_, child);
+    Outline(*ws_, top);
+    const ScreenPixels restored = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
+    EXPECT_EQ(restored.DifferencesFrom(before), Points{});
+    EXPECT_EQ(ws_->OverlayCount(), 0u);
+}
+
+// The overlay that stands for the outline with a compositing manager lets the pointer through.
+TEST_F(BackendTest, the_window_under_the_outline_is_still_the_window_at_that_point) {
+    TestWindows windows({"--geometry", "300x200+100+100"});
+    const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
+    Rect outer;
+    ASSERT_TRUE(ws_->GetWindowRect(top, outer));
+    const std::uint32_t edge = MakePointValue(outer.left, outer.top + 50);
+    const Hwnd under = ws_->WindowFromPoint(edge);
+    Outline(*ws_, top);
+    EXPECT_EQ(ws_->WindowFromPoint(edge), under);
+    EXPECT_EQ(under, top);
+    Outline(*ws_, top);
+}
+
+TEST_F(BackendTest, no_window_and_a_gone_window_draw_nothing_and_say_nothing) {
+    TestWindows windows({"--geometry", "300x200+100+100"});
+    const Hwnd gone = static_cast<Hwnd>(windows.Id("top"));
+    windows.Stop();
+    const ScreenPixels before = SettledScreen();
+    const std::vector<xcb_window_t> childrenBefore = RootChildren();
+
+    for (const Hwnd hwnd : {Hwnd{0}, gone}) {
+        SCOPED_TRACE(hwnd);
+        StderrCapture stderrText;
+        Rect rect{1, 2, 3, 4};
+        EXPECT_FALSE(ws_->GetWindowRect(hwnd, rect));
+        EXPECT_EQ(rect, Rect{});
+        Outline(*ws_, hwnd);
+        ExpectNoStrayErrors();
+        EXPECT_EQ(stderrText.Take(), "");
+    }
+    EXPECT_EQ(ws_->OverlayCount(), 0u);
+    EXPECT_EQ(Screen().DifferencesFrom(before), Points{});
+    EXPECT_EQ(RootChildren(), childrenBefore);
+}
+
+// Degenerate rectangles on a real context: the pen must not reach beyond the window.
+TEST_F(BackendTest, empty_and_inverted_rectangles_draw_nothing) {
+    TestWindows windows({"--geometry", "50x40+100+100"});
+    const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
+    const ScreenPixels before = SettledScreen();
+    const Hdc dc = ws_->GetWindowDC(top);
+    ws_->SetROP2(dc, R2_NOT);
+    const Hpen pen = ws_->CreatePen(PS_SOLID, kPenWidth, 0);
+    ws_->SelectObject(dc, pen);
+    ws_->SelectObject(dc, ws_->GetStockObject(NULL_BRUSH));
+    for (const Rect& r : {Rect{0, 0, 0, 0}, Rect{0, 0, -5, 10}, Rect{10, 10, 10, 30}, Rect{0, 0, 40, -32768}})
+        ws_->Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    ws_->ReleaseDC(top, dc);
+    ws_->DeleteObject(pen);
+    EXPECT_EQ(ws_->OverlayCount(), 0u);
+    EXPECT_EQ(Screen().DifferencesFrom(before), Points{});
+}
+
+}  // namespace
+}  // namespace winops::x11::testing
