@@ -138,11 +138,15 @@ protected:
     // The whole window on the screen, whatever frame the window manager gave it.
     void ShowInCorner() {
         ASSERT_NO_FATAL_FAILURE(Show());
-        ASSERT_TRUE(WaitUntil([this] { return OuterSizeSettled(); }));
-        const forms::Screen& screen = toolkit.screen();
-        window->form().Move(screen.Width() - window->form().Width(),
-                            screen.Height() - window->form().Height());
-        ASSERT_TRUE(WaitUntil([this] { return MainFrameInCorner(); }));
+        // A window manager may still be placing it: ask again until it stays there.
+        ASSERT_TRUE(WaitUntil([this] {
+            if (OuterSizeSettled() && MainFrameInCorner()) return true;
+            const forms::Screen& screen = toolkit.screen();
+            window->form().Move(screen.Width() - window->form().Width(),
+                                screen.Height() - window->form().Height());
+            Settle(50);
+            return false;
+        })) << "frame at " << MainFrame().x << "," << MainFrame().y;
     }
 
     // Once shown, the outer size is the real one, frame included.
