@@ -105,4 +105,14 @@ TEST_F(DebianPackage, packaged_program_runs_and_without_a_display_says_so_in_one
     EXPECT_EQ(run.text.find('\n'), run.text.size() - 1) << "more than one line:\n" << run.text;
 }
 
+TEST_F(DebianPackage, packaged_program_opens_its_about_window) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (scripts/with-x)";
+    const fs::path program = Extracted() / "usr/bin/fensterlot";
+    // Started in the background, looked for by its caption, then stopped.
+    const Output run = Capture("( " + Quoted(program) + " 2>/dev/null & pid=$!; "
+                               "timeout 15 xdotool search --sync --onlyvisible --name '^Info$'; "
+                               "found=$?; kill $pid; wait $pid; exit $found )");
+    EXPECT_EQ(run.status, 0) << "no About window from the packaged program";
+}
+
 }  // namespace
