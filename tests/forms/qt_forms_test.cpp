@@ -1,5 +1,7 @@
 // The Qt forms on a real X server: sizes in twips, plain text, keys, focus order, modal show, close.
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +103,44 @@ TEST_F(QtFormsTest, window_is_fixed_size_and_moves_by_its_outer_corner) {
     // The outer size holds the inside area (333 x 160 pixels at 96 dpi) and the frame.
     EXPECT_GE(form->Width(), toolkit.ToTwips(form->Widget()->width()));
     EXPECT_GE(form->Height(), toolkit.ToTwips(form->Widget()->height()));
+}
+
+bool Managed() {
+    const char* wm = std::getenv("FENSTERLOT_TEST_WM");
+    return wm != nullptr && *wm != '\0';
+}
+
+TEST_F(QtFormsTest, outer_size_of_a_form_not_yet_shown_counts_the_frame_seen_before) {
+    auto first = Load();
+    ShowAndWait(*first);
+    if (Managed()) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first->Frame().isNull(); }, 10000));
+    }
+    const QMargins frame = first->Frame();
+    EXPECT_EQ(first->Width(), toolkit.ToTwips(first->Widget()->width() + frame.left() + frame.right()));
+
+    auto second = Load(kOther);
+    const QSize inside = second->Widget()->size();
+    EXPECT_EQ(second->Width(), toolkit.ToTwips(inside.width() + frame.left() + frame.right()));
+    EXPECT_EQ(second->Height(), toolkit.ToTwips(inside.height() + frame.top() + frame.bottom()));
+    // Placed before it is shown, it lands with its outer corner where it was asked to.
+    second->Move(toolkit.ToTwips(300), toolkit.ToTwips(200));
+    ShowAndWait(*second);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return second->Widget()->frameGeometry().topLeft() == QPoint(300, 200) && second->Frame() == frame; },
+        5000))
+        << second->Widget()->frameGeometry().x() << "," << second->Widget()->frameGeometry().y();
+}
+
+TEST_F(QtFormsTest, hourglass_is_an_override_cursor_until_the_default_returns) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    toolkit.screen().SetMousePointer(Pointer::Hourglass);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    toolkit.screen().SetMousePointer(Pointer::Hourglass);  // a second time stacks nothing
+    toolkit.screen().SetMousePointer(Pointer::Default);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(toolkit.screen().MousePointer(), Pointer::Default);
 }
 
 TEST_F(QtFormsTest, label_text_is_plain_text_and_change_runs_inside_set_text) {

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QWindow>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -322,12 +324,20 @@ protected:
         if (key == Qt::Key_Escape && form_.PressRole(true)) return;
         QWidget::keyPressEvent(event);
     }
+    void moveEvent(QMoveEvent* event) override {
+        NoteFrame();
+        QWidget::moveEvent(event);
+    }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         form_.Unload();
     }
 
 private:
+    void NoteFrame() {
+        const QMargins frame = form_.Frame();
+        if (!frame.isNull()) form_.toolkit().NoteFrame(frame);
+    }
     QtForm& form_;
 };
 
@@ -411,13 +421,39 @@ void QtForm::SetIcon(const Picture& icon) {
     if (widget_) widget_->setWindowIcon(QIcon(QPixmap::fromImage(ToImage(icon))));
 }
 
-int QtForm::Left() const { return widget_ ? toolkit_.ToTwips(widget_->frameGeometry().x()) : 0; }
-int QtForm::Top() const { return widget_ ? toolkit_.ToTwips(widget_->frameGeometry().y()) : 0; }
-int QtForm::Width() const { return widget_ ? toolkit_.ToTwips(widget_->frameGeometry().width()) : 0; }
-int QtForm::Height() const { return widget_ ? toolkit_.ToTwips(widget_->frameGeometry().height()) : 0; }
+QMargins QtForm::Frame() const {
+    if (!widget_ || !widget_->isVisible()) return {};
+    const QRect frame = widget_->frameGeometry();
+    const QRect inside = widget_->geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+QRect QtForm::Outer() const {
+    if (!widget_) return {};
+    const QMargins frame = Frame();
+    if (!frame.isNull()) {
+        toolkit_.NoteFrame(frame);
+        return widget_->frameGeometry();
+    }
+    // Not framed (yet): a window manager will most likely put the same frame around it as around
+    // the forms before, and the position asked for is the frame's.
+    const QMargins known = toolkit_.KnownFrame();
+    return {widget_->pos(), widget_->size().grownBy(known)};
+}
+
+int QtForm::Left() const { return toolkit_.ToTwips(Outer().x()); }
+int QtForm::Top() const { return toolkit_.ToTwips(Outer().y()); }
+int QtForm::Width() const { return toolkit_.ToTwips(Outer().width()); }
+int QtForm::Height() const { return toolkit_.ToTwips(Outer().height()); }
 
 void QtForm::Move(int left, int top) {
-    if (widget_) widget_->move(toolkit_.ToPixels(left), toolkit_.ToPixels(top));
+    if (!widget_) return;
+    const QPoint to(toolkit_.ToPixels(left), toolkit_.ToPixels(top));
+    widget_->move(to);
+    // Qt skips a move to where it believes the window is already; the window manager may have put
+    // it elsewhere meanwhile, so a shown window is asked for its frame position once more.
+    if (widget_->isVisible() && widget_->windowHandle()) widget_->windowHandle()->setFramePosition(to);
 }
 
 void QtForm::Show(bool modal) {

@@ -60,6 +60,8 @@ public:
     void DeliverMouseMove(QMouseEvent& event);
     void DeliverMouseUp(QMouseEvent& event);
     bool PressRole(bool cancel);
+    // The frame's margins once the window manager has framed the window, else none.
+    QMargins Frame() const;
     MouseArgs ArgsFor(const QMouseEvent& event, const QWidget& over) const;
 
 private:
@@ -69,6 +71,8 @@ private:
         QWidget* widget;  // owned by the form's widget
     };
     Entry& Find(std::string_view name, Kind kind);
+    // The outer rectangle in pixels: the real frame where there is one, else the frame last seen.
+    QRect Outer() const;
 
     QtToolkit& toolkit_;
     std::string name_;

@@ -1,6 +1,7 @@
 // The forms on Qt 6 Widgets: the toolkit, its screen, and the twips conversion at the screen's DPI.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 
@@ -62,6 +63,11 @@ public:
     bool Capture(QtForm& form);
     void ReleaseCapture();
 
+    // The window manager's frame as last seen around one of the forms (none until one is framed):
+    // the outer size of a form that is not yet framed is reckoned with it.
+    QMargins KnownFrame() const { return knownFrame_; }
+    void NoteFrame(QMargins frame) { knownFrame_ = frame; }
+
     // The native position of the pointer event being handled.
     std::optional<QPoint> EventPosition() const { return eventPosition_; }
 
@@ -87,6 +93,7 @@ private:
     QtForm* captured_ = nullptr;
     QEventLoop* runLoop_ = nullptr;
     std::optional<QPoint> eventPosition_;
+    QMargins knownFrame_;
     bool quitOnLastWindowClosed_ = true;
 };
 
