@@ -1,0 +1,328 @@
+// fensterlot-info as a program on Xvfb: the particulars and the tree of the helper's windows, as text and JSON, and its exits.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "helper/test_windows.h"
+
+extern char** environ;
+
+namespace {
+
+using fensterlot::testing::TestWindows;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// A pipe's two ends, closed when it goes.
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() {
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    }
+    ~Pipe() {
+        for (int fd : fds)
+            if (fd >= 0) close(fd);
+    }
+    void CloseEnd(int i) {
+        close(fds[i]);
+        fds[i] = -1;
+    }
+};
+
+// Runs fensterlot-info with `arguments` and collects both outputs and the exit code.
+Outcome RunInfo(const std::vector<std::string>& arguments) {
+    Pipe out, err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
+    std::vector<std::string> all{FENSTERLOT_INFO};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, FENSTERLOT_INFO, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " FENSTERLOT_INFO);
+    out.CloseEnd(1);
+    err.CloseEnd(1);
+
+    Outcome outcome;
+    pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};
+    std::string* sinks[2] = {&outcome.out, &outcome.err};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[65536];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+QJsonObject ParseObject(const std::string& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in " << text;
+    EXPECT_TRUE(doc.isObject()) << text;
+    return doc.object();
+}
+
+// Whether `text` is well-formed UTF-8 (decoding replaces nothing, so encoding gives it back) and
+// no control character stands raw in it, the last newline apart.
+bool IsCleanUtf8(const std::string& text) {
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (decoded.toUtf8().toStdString() != text) return false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20) return false;
+    return true;
+}
+
+// The helper's windows and a connection of the test's own to look at them.
+class InfoX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c_.reset(xcb_connect(nullptr, nullptr));
+        ASSERT_FALSE(xcb_connection_has_error(c_.get())) << "no X server";
+        ASSERT_TRUE(fensterlot::testing::WaitForWindowManager());
+    }
+
+    xcb_window_t ParentOf(xcb_window_t w) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> reply(
+            xcb_query_tree_reply(c_.get(), xcb_query_tree(c_.get(), w), nullptr), &std::free);
+        return reply ? reply->parent : 0;
+    }
+
+    void SetUtf8Title(xcb_window_t w, const std::string& bytes) {
+        const xcb_atom_t netWmName = Atom("_NET_WM_NAME");
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, w, netWmName, Atom("UTF8_STRING"), 8,
+                            static_cast<std::uint32_t>(bytes.size()), bytes.data());
+        std::free(xcb_get_input_focus_reply(c_.get(), xcb_get_input_focus(c_.get()), nullptr));
+    }
+
+    // The screen position of a window's top-left inside corner.
+    std::pair<int, int> ScreenOrigin(xcb_window_t w) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_.get())).data;
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+            xcb_translate_coordinates_reply(c_.get(), xcb_translate_coordinates(c_.get(), w, screen->root, 0, 0),
+                                            nullptr),
+            &std::free);
+        return reply ? std::pair<int, int>{reply->dst_x, reply->dst_y} : std::pair<int, int>{-1, -1};
+    }
+
+    xcb_atom_t Atom(const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(c_.get(),
+                                  xcb_intern_atom(c_.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                                  nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    struct Disconnect {
+        void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+    };
+    std::unique_ptr<xcb_connection_t, Disconnect> c_;
+};
+
+TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them) {
+    const TestWindows helper({"--title", "Prüffenster Schließen", "--geometry", "200x150+300+200"});
+    const xcb_window_t top = helper.Id("top");
+    const std::string pid = std::to_string(helper.Pid());
+    const Outcome text = RunInfo({"window", std::to_string(top)});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(Lines(text.out), (std::vector<std::string>{
+                                   "Taskhandle: " + pid,
+                                   "hWnd:  " + std::to_string(top),
+                                   "Klassenname: FensterlotTest",
+                                   "Parenthwnd:  " + std::to_string(ParentOf(top)),
+                                   "Modulname: fensterlot-test",  // /proc/PID/comm keeps 15 bytes
+                                   std::string("Programmpfad: ") + FENSTERLOT_TESTWINDOWS,
+                                   "Fenstertext: Prüffenster Schließen",
+                               }));
+
+    // The same values as JSON, the hex handle accepted, the handles as numbers.
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", top);
+    const Outcome json = RunInfo({"--json", "window", hex});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const QJsonObject o = ParseObject(json.out);
+    EXPECT_EQ(o.value("task").toInteger(), helper.Pid());
+    EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(top));
+    EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(ParentOf(top)));
+    EXPECT_EQ(o.value("class").toString().toStdString(), "FensterlotTest");
+    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-test");
+    EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_TESTWINDOWS);
+    EXPECT_EQ(o.value("text").toString().toStdString(), "Prüffenster Schließen");
+    EXPECT_EQ(o.size(), 7);
+}
+
+TEST_F(InfoX11Test, at_names_the_deepest_window_under_the_point) {
+    const TestWindows helper({"--geometry", "300x200+100+100", "--children", "2", "--grandchildren", "1"});
+    const auto [x, y] = ScreenOrigin(helper.Id("child0.0"));
+    const std::string px = std::to_string(x + 3), py = std::to_string(y + 3);
+    const Outcome at = RunInfo({"at", px, py});
+    ASSERT_EQ(at.exitCode, 0) << at.err;
+    const Outcome byHandle = RunInfo({"window", std::to_string(helper.Id("child0.0"))});
+    EXPECT_EQ(at.out, byHandle.out);
+    EXPECT_EQ(Lines(at.out).at(1), "hWnd:  " + std::to_string(helper.Id("child0.0")));
+
+    const Outcome json = RunInfo({"at", px, py, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const QJsonObject o = ParseObject(json.out);
+    EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(helper.Id("child0.0")));
+    EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(helper.Id("child0")));
+    EXPECT_EQ(o.value("class").toString().toStdString(), "FensterlotGrandchild");
+}
+
+TEST_F(InfoX11Test, tree_lists_children_top_first_indented_by_level) {
+    const TestWindows helper({"--title", "Baum", "--children", "2", "--grandchildren", "2"});
+    auto line = [&](int level, const std::string& name, const std::string& className, const std::string& title) {
+        return std::string(2 * static_cast<std::size_t>(level), ' ') + "Classname:" + className +
+               "/Caption:" + title + "/HWND: " + std::to_string(helper.Id(name));
+    };
+    // The helper makes child0 before child1: child1 lies on top.
+    const std::vector<std::string> expected{
+        line(0, "top", "FensterlotTest", "Baum"),
+        line(1, "child1", "FensterlotChild", "child1"),
+        line(2, "child1.1", "FensterlotGrandchild", "child1.1"),
+        line(2, "child1.0", "FensterlotGrandchild", "child1.0"),
+        line(1, "child0", "FensterlotChild", "child0"),
+        line(2, "child0.1", "FensterlotGrandchild", "child0.1"),
+        line(2, "child0.0", "FensterlotGrandchild", "child0.0"),
+    };
+    const Outcome text = RunInfo({"tree", std::to_string(helper.Id("top"))});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(Lines(text.out), expected);
+
+    // Without a handle the tree starts at the root, and the helper's windows are in it as deep as
+    // the top window lies below the root (one level, or two inside a window manager's frame).
+    const Outcome whole = RunInfo({"tree"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::vector<std::string> all = Lines(whole.out);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().rfind("Classname:", 0), 0u) << "the root's line is not indented";
+    std::string indent;
+    for (xcb_window_t w = ParentOf(helper.Id("top")); w != 0; w = ParentOf(w)) indent += "  ";
+    std::vector<std::string> shifted;
+    for (const std::string& l : expected) shifted.push_back(indent + l);
+    const auto at = std::search(all.begin(), all.end(), shifted.begin(), shifted.end());
+    EXPECT_NE(at, all.end()) << whole.out;
+
+    const Outcome json = RunInfo({"--json", "tree", std::to_string(helper.Id("top"))});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const QJsonObject root = ParseObject(json.out);
+    EXPECT_EQ(root.value("handle").toInteger(), static_cast<qint64>(helper.Id("top")));
+    EXPECT_EQ(root.value("class").toString().toStdString(), "FensterlotTest");
+    EXPECT_EQ(root.value("text").toString().toStdString(), "Baum");
+    const QJsonArray children = root.value("children").toArray();
+    ASSERT_EQ(children.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const std::string child = "child" + std::to_string(1 - i);
+        const QJsonObject c = children.at(i).toObject();
+        EXPECT_EQ(c.value("handle").toInteger(), static_cast<qint64>(helper.Id(child)));
+        EXPECT_EQ(c.value("text").toString().toStdString(), child);
+        const QJsonArray grandchildren = c.value("children").toArray();
+        ASSERT_EQ(grandchildren.size(), 2);
+        for (int j = 0; j < 2; ++j) {
+            const QJsonObject g = grandchildren.at(j).toObject();
+            EXPECT_EQ(g.value("handle").toInteger(), static_cast<qint64>(helper.Id(child + "." + std::to_string(1 - j))));
+            EXPECT_EQ(g.value("class").toString().toStdString(), "FensterlotGrandchild");
+            EXPECT_TRUE(g.value("children").isArray());
+            EXPECT_TRUE(g.value("children").toArray().isEmpty());
+        }
+    }
+}
+
+TEST_F(InfoX11Test, json_escapes_control_characters_and_replaces_invalid_utf8) {
+    const TestWindows helper;
+    const xcb_window_t top = helper.Id("top");
+    SetUtf8Title(top, "Zeile\nzwei\tTab \xFF\xFE Ende \xC3");
+    const std::string expected = "Zeile\nzwei\tTab \xEF\xBF\xBD\xEF\xBF\xBD Ende \xEF\xBF\xBD";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", "window", std::to_string(top)},
+          std::vector<std::string>{"--json", "tree", std::to_string(top)}}) {
+        const Outcome json = RunInfo(args);
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_TRUE(IsCleanUtf8(json.out)) << json.out;
+        EXPECT_EQ(ParseObject(json.out).value("text").toString().toStdString(), expected);
+    }
+}
+
+TEST_F(InfoX11Test, a_handle_naming_no_window_exits_1_with_one_line_on_stderr) {
+    TestWindows helper;
+    const xcb_window_t gone = helper.Id("top");
+    helper.Stop();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"window", std::to_string(gone)}, std::vector<std::string>{"tree", "0x7ffffff0"},
+          std::vector<std::string>{"--json", "window", " 0"}, std::vector<std::string>{"tree", "-200"}}) {
+        const Outcome outcome = RunInfo(args);
+        EXPECT_EQ(outcome.exitCode, 1) << args.back();
+        EXPECT_EQ(outcome.out, "") << args.back();
+        ASSERT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+        EXPECT_EQ(outcome.err.back(), '\n');
+        EXPECT_EQ(outcome.err.rfind("fensterlot-info: ", 0), 0u) << outcome.err;
+    }
+}
+
+TEST_F(InfoX11Test, wrong_usage_exits_2_with_the_usage_text) {
+    const std::string help = RunInfo({"--help"}).out;
+    const std::string usage = help.substr(0, help.find("\n\n") + 1);
+    ASSERT_NE(usage.find("fensterlot-info [--json] tree [HANDLE]"), std::string::npos) << usage;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"window"}, std::vector<std::string>{"window", "zwölf"},
+          std::vector<std::string>{"at", "10"}, std::vector<std::string>{"tree", "1", "2"},
+          std::vector<std::string>{"frob"}, std::vector<std::string>{"--jsn", "tree"}}) {
+        const Outcome outcome = RunInfo(args);
+        EXPECT_EQ(outcome.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(usage), std::string::npos) << outcome.err;
+    }
+}
+
+}  // namespace
