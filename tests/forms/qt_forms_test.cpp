@@ -251,6 +251,15 @@ TEST_F(QtFormsTest, modal_show_blocks_the_other_form_and_returns_on_unload) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return mainClicks == 1; }, 5000));
 }
 
+TEST_F(QtFormsTest, modal_show_returns_when_its_owner_drops_the_form) {
+    auto dialog = Load(kOther);
+    QtForm* shown = dialog.get();
+    QTimer::singleShot(0, [&] { dialog.reset(); });
+    shown->Show(true);  // returns, and touches nothing of the form that is gone
+    EXPECT_EQ(dialog, nullptr);
+    EXPECT_EQ(toolkit.LoadedCount(), 0);
+}
+
 // Asks for the window to be closed as the frame's close button does: through the window manager
 // where one runs, else straight to the window.
 void RequestClose(xcb_window_t window) {

@@ -468,8 +468,9 @@ void QtForm::Show(bool modal) {
     if (modalLoop_) return;  // already waiting for this window further out
     QEventLoop loop;
     modalLoop_ = &loop;
+    const std::weak_ptr<int> alive = alive_;
     loop.exec(QEventLoop::DialogExec);
-    modalLoop_ = nullptr;
+    if (!alive.expired()) modalLoop_ = nullptr;  // its owner may have dropped the form meanwhile
 }
 
 bool QtForm::IsShown() const { return loaded_ && widget_ && widget_->isVisible(); }

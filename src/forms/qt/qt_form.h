@@ -80,6 +80,8 @@ private:
     QPointer<QWidget> widget_;
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
+    // Lets a modal Show tell, once its loop returns, whether the form still exists.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::function<void(const MouseArgs&)> mouseMove_;
     std::function<void(const MouseArgs&)> mouseUp_;
     std::vector<Entry> controls_;
