@@ -473,13 +473,22 @@ int Run(const Options& o) {
             const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
             if (n <= 0) return 0;
         }
-        if (fds[1].revents & POLLIN) return 0;
+        if (fds[1].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (read(signals.fd(), &info, sizeof info) == static_cast<ssize_t>(sizeof info) && info.ssi_signo != SIGTERM)
+                std::fprintf(stderr, "fensterlot-testwindows: ended by signal %u from pid %u\n", info.ssi_signo,
+                             info.ssi_pid);
+            return 0;
+        }
         while (xcb_generic_event_t* event = xcb_poll_for_event(c.get())) {
             HandleEvent(c, event, none);
             std::free(event);
         }
         xcb_flush(c.get());
-        if (xcb_connection_has_error(c.get())) return 1;
+        if (xcb_connection_has_error(c.get())) {
+            std::fprintf(stderr, "fensterlot-testwindows: the X connection was lost\n");
+            return 1;
+        }
     }
 }
 
