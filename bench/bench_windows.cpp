@@ -9,9 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-// usage: bench_windows COUNT [FANOUT]
-// One unmapped top-level window holds COUNT - 1 descendants, each window FANOUT children
-// (breadth first), every one with a WM_CLASS and a title of its own.
+// usage: bench_windows COUNT [FANOUT [mapped]]
+// One top-level window holds COUNT - 1 descendants, each window FANOUT children (breadth first),
+// every one with a WM_CLASS and a title of its own. The descendants lie one over another in the
+// top window's top-left corner; with "mapped" the top window is shown too (600x500 at 20,20).
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fputs("usage: bench_windows COUNT [FANOUT]\n", stderr);
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     }
     const long count = std::strtol(argv[1], nullptr, 10);
     const long fanout = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 10;
+    const bool mapped = argc > 3 && std::string(argv[3]) == "mapped";
     if (count < 1 || fanout < 1) return 2;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 1;
@@ -29,8 +31,9 @@ int main(int argc, char** argv) {
     for (long i = 0; i < count; ++i) {
         const xcb_window_t parent = i == 0 ? screen->root : made[static_cast<std::size_t>((i - 1) / fanout)];
         const xcb_window_t w = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, static_cast<std::int16_t>(i % 50),
-                          static_cast<std::int16_t>(i % 40), 20, 20, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        const bool top = i == 0;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, static_cast<std::int16_t>(top ? 20 : i % 50),
+                          static_cast<std::int16_t>(top ? 20 : i % 40), top ? 600 : 20, top ? 500 : 20, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, 0, nullptr);
         const std::string title = "Bankfenster " + std::to_string(i);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
         if (i > 0) xcb_map_window(c, w);
         made.push_back(w);
     }
+    if (mapped) xcb_map_window(c, made.front());
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // all made
     std::printf("0x%x\n", made.front());
     std::fflush(stdout);
