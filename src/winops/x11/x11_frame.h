@@ -13,8 +13,8 @@
 
 namespace winops::x11 {
 
-// The window's outer rectangle (border included) in screen coordinates; nullopt-like false and all
-// zeros for handle 0 or a window that is gone. One round trip.
+// The window's outer rectangle (border included) in screen coordinates: false and all zeros for
+// handle 0 or a window that is gone. One round trip.
 bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect);
 
 // The device contexts and pens of one backend, and what their drawing left on the screen.
@@ -24,7 +24,8 @@ bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect);
 // window with IncludeInferiors when no compositing manager runs, else by showing a click-through
 // overlay shaped to those pixels (and, for the same ring again, taking it away), since a
 // compositing manager loses or smears what is drawn on the root. Overlays still shown go with
-// this object.
+// this object. Only what the outline needs is drawn: R2_NOT with a solid pen; the brush is always
+// hollow, and GetStockObject knows NULL_BRUSH alone.
 class X11FrameDrawing {
 public:
     explicit X11FrameDrawing(X11Connection& x);
