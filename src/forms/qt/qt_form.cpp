@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMoveEvent>
-#include <QWindow>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -451,9 +450,6 @@ void QtForm::Move(int left, int top) {
     if (!widget_) return;
     const QPoint to(toolkit_.ToPixels(left), toolkit_.ToPixels(top));
     widget_->move(to);
-    // Qt skips a move to where it believes the window is already; the window manager may have put
-    // it elsewhere meanwhile, so a shown window is asked for its frame position once more.
-    if (widget_->isVisible() && widget_->windowHandle()) widget_->windowHandle()->setFramePosition(to);
 }
 
 void QtForm::Show(bool modal) {
