@@ -106,8 +106,11 @@ public:
                             static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
         Sync();
     }
+    // Press and release, with the events in between delivered as a user's hand would leave time for.
     void Click() {
         xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        Sync();
+        Settle(50);
         xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         Sync();
     }
@@ -129,6 +132,16 @@ protected:
         window = std::make_unique<MainWindow>(toolkit, *ws);
     }
 
+    // The next test starts on a screen where this main window has gone.
+    void TearDown() override {
+        const xcb_window_t handle = window ? MainHandle() : XCB_NONE;
+        window.reset();
+        if (handle != XCB_NONE) {
+            EXPECT_TRUE(WaitUntil([&] { return !fensterlot::testing::WindowExists(display.Connection(), handle); }));
+        }
+        Settle(50);
+    }
+
     // Shows the main window and waits until it is on the screen, above the windows made so far.
     void Show() {
         window->form().Show(false);
@@ -138,15 +151,29 @@ protected:
     // The whole window on the screen, whatever frame the window manager gave it.
     void ShowInCorner() {
         ASSERT_NO_FATAL_FAILURE(Show());
-        // A window manager may still be placing it: ask again until it stays there.
-        ASSERT_TRUE(WaitUntil([this] {
-            if (OuterSizeSettled() && MainFrameInCorner()) return true;
+        // A window manager may still be placing it: ask again until it has stayed there a while.
+        int stayed = 0;
+        ASSERT_TRUE(WaitUntil([this, &stayed] {
+            Settle(50);
+            if (OuterSizeSettled() && MainFrameInCorner()) return ++stayed == 5;
+            stayed = 0;
             const forms::Screen& screen = toolkit.screen();
             window->form().Move(screen.Width() - window->form().Width(),
                                 screen.Height() - window->form().Height());
-            Settle(50);
             return false;
         })) << "frame at " << MainFrame().x << "," << MainFrame().y;
+    }
+
+    // A click on the start field.
+    void StartInspection() {
+        const auto [x, y] = ControlPoint("Label7");
+        display.MovePointer(x, y);
+        Settle(50);
+        display.Click();
+        ASSERT_TRUE(WaitUntil([this] { return window->IsTracking(); }))
+            << "the click at " << x << "," << y << " did not start it; the frame is at " << MainFrame().x
+            << "," << MainFrame().y << ", the start field at " << ControlPoint("Label7").first << ","
+            << ControlPoint("Label7").second << "; active window " << QApplication::activeWindow();
     }
 
     // Once shown, the outer size is the real one, frame included.
@@ -200,10 +227,8 @@ TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_scr
     ASSERT_FALSE(mainFrame.Contains(topRect.x + topRect.width, topRect.y + topRect.height));
 
     // The release over the start field starts inspection mode and turns the field red.
+    ASSERT_NO_FATAL_FAILURE(StartInspection());
     const auto [startX, startY] = ControlPoint("Label7");
-    display.MovePointer(startX, startY);
-    display.Click();
-    ASSERT_TRUE(WaitUntil([this] { return window->IsTracking(); })) << "the click did not start it";
     EXPECT_EQ(Text("Label7"), kStartFieldTrackingText);
     const ScreenRect inside = display.OuterRect(MainHandle());
     const int redX = inside.x + 4;  // left of the centred text
@@ -261,10 +286,7 @@ TEST_F(MainWindowOnX, an_outline_across_the_main_window_leaves_no_inverted_pixel
     ASSERT_TRUE(mainFrame.Contains(first.x + first.width - 1, mainFrame.y + mainFrame.height / 2))
         << "child0 at " << first.x << "," << first.y << " does not reach under the main window";
 
-    const auto [startX, startY] = ControlPoint("Label7");
-    display.MovePointer(startX, startY);
-    display.Click();
-    ASSERT_TRUE(WaitUntil([this] { return window->IsTracking(); }));
+    ASSERT_NO_FATAL_FAILURE(StartInspection());
     for (const char* name : {"child0", "child1", "child0", "child1"}) {
         const ScreenRect target = display.OuterRect(helper.Id(name));
         const std::string handle = winops::HandleText(static_cast<winops::Hwnd>(helper.Id(name)));
