@@ -40,10 +40,11 @@ const DetailField& FieldOf(std::string_view valueLabel) {
     std::abort();  // the main window's rows name only these labels
 }
 
-// A query into a buffer of 255 blanks, told 255, as the windows make it.
+// A query into a buffer of 255 blanks, told 255, as the windows make it; one buffer serves all
+// the queries of a walk.
 template <typename Query>
-std::pair<std::string, int> AskText(Query query) {
-    std::string buffer(winops::kQueryBufferSize, ' ');
+std::pair<std::string, int> AskText(std::string& buffer, Query query) {
+    buffer.assign(winops::kQueryBufferSize, ' ');
     const int count = query(buffer);
     return {count > 0 ? winops::FirstChars(buffer, static_cast<std::size_t>(count)) : std::string(), count};
 }
@@ -54,11 +55,12 @@ std::vector<TreeEntry> CollectTree(winops::WindowSystem& ws, winops::Hwnd start)
     std::vector<TreeEntry> tree;
     if (start == 0) return tree;
     const winops::PrefetchScope prefetch(ws, start, winops::WindowSystem::Prefetch::Subtree);
+    std::string buffer;
     auto add = [&](winops::Hwnd hwnd, int depth) {
         auto [className, classCount] =
-            AskText([&](std::string& b) { return ws.GetClassName(hwnd, b, winops::kQueryBufferSize); });
+            AskText(buffer, [&](std::string& b) { return ws.GetClassName(hwnd, b, winops::kQueryBufferSize); });
         auto [text, textCount] =
-            AskText([&](std::string& b) { return ws.GetWindowText(hwnd, b, winops::kQueryBufferSize); });
+            AskText(buffer, [&](std::string& b) { return ws.GetWindowText(hwnd, b, winops::kQueryBufferSize); });
         std::string line = more::WindowLine(className, text, textCount, hwnd);
         tree.push_back({hwnd, depth, std::move(className), textCount > 0 ? std::move(text) : "(none)",
                         std::move(line)});
@@ -118,6 +120,9 @@ std::string DetailsJson(const wndpeek::WindowDetails& details) {
 
 std::string TreeText(const std::vector<TreeEntry>& tree) {
     std::string out;
+    std::size_t size = 0;
+    for (const TreeEntry& entry : tree) size += 2 * static_cast<std::size_t>(entry.depth) + entry.line.size();
+    out.reserve(size);
     for (const TreeEntry& entry : tree) {
         out.append(2 * static_cast<std::size_t>(entry.depth - 1), ' ');
         out += entry.line;
