@@ -77,13 +77,18 @@ protected:
 
     ScreenPixels Screen() { return ScreenPixels::GrabScreen(reader_->get()); }
 
-    // The screen once nothing has changed on it for a moment (a manager may still be painting).
+    // The screen once nothing has changed on it for a moment (a manager may still be painting; a
+    // compositing manager that has just taken its selection may not have painted the screen yet).
     ScreenPixels SettledScreen() {
+        const auto pause = std::chrono::milliseconds(Composited() ? 100 : Managed() ? 60 : 5);
+        const int unchangedNeeded = Composited() ? 4 : 1;
         ScreenPixels last = Screen();
+        int unchanged = 0;
         for (int i = 0; i < 100; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(Composited() || Managed() ? 60 : 5));
+            std::this_thread::sleep_for(pause);
             ScreenPixels now = Screen();
-            if (now == last) return now;
+            unchanged = now == last ? unchanged + 1 : 0;
+            if (unchanged >= unchangedNeeded) return now;
             last = std::move(now);
         }
         ADD_FAILURE() << "the screen never settled";
