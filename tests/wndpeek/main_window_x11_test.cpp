@@ -127,6 +127,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(display.Ok());
         ASSERT_TRUE(fensterlot::testing::WaitForWindowManager(10));
+        ASSERT_TRUE(fensterlot::testing::WaitForCompositor(10));
         ws = winops::x11::OpenX11WindowSystem(&input);
         ASSERT_TRUE(ws);
         window = std::make_unique<MainWindow>(toolkit, *ws);
@@ -258,11 +259,16 @@ TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_scr
     EXPECT_EQ(Text("Label12"), "fensterlot-test");
     EXPECT_EQ(Text("Label14"), std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string());
 
-    // The outline: the pixels on the window's edge band differ, the inside is untouched.
-    const auto outlined = display.Pixels();
+    // The outline: the pixels on the window's edge band differ, the inside is untouched. A
+    // compositing manager shows it a frame later.
     const int midY = topRect.y + topRect.height / 2;
-    EXPECT_NE(outlined.At(topRect.x, midY), before.At(topRect.x, midY));
-    EXPECT_NE(outlined.At(topRect.x + topRect.width - 1, midY), before.At(topRect.x + topRect.width - 1, midY));
+    const int leftX = topRect.x, rightX = topRect.x + topRect.width - 1;
+    fensterlot::testing::ScreenPixels outlined;
+    EXPECT_TRUE(WaitUntil([&] {
+        outlined = display.Pixels();
+        return outlined.At(leftX, midY) != before.At(leftX, midY) &&
+               outlined.At(rightX, midY) != before.At(rightX, midY);
+    })) << "no outline on the edge of the window";
     EXPECT_EQ(outlined.At(topRect.x + 20, midY), before.At(topRect.x + 20, midY));
 
     // The release ends it: every pixel outside the main window is as it was.
@@ -270,11 +276,14 @@ TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_scr
     ASSERT_TRUE(WaitUntil([this] { return !window->IsTracking(); })) << "the click did not end it";
     EXPECT_EQ(Text("Label7"), kStartFieldIdleText);
     EXPECT_EQ(Text("Label4"), winops::HandleText(static_cast<winops::Hwnd>(top)));
-    const auto after = display.Pixels();
-    int changed = 0;
-    for (const auto& point : after.DifferencesFrom(before))
-        if (!mainFrame.Contains(point.x, point.y)) ++changed;
-    EXPECT_EQ(changed, 0);
+    const auto changedOutsideMainWindow = [&] {
+        int changed = 0;
+        for (const auto& point : display.Pixels().DifferencesFrom(before))
+            if (!mainFrame.Contains(point.x, point.y)) ++changed;
+        return changed;
+    };
+    WaitUntil([&] { return changedOutsideMainWindow() == 0; }, 3);
+    EXPECT_EQ(changedOutsideMainWindow(), 0);
 }
 
 TEST_F(MainWindowOnX, an_outline_across_the_main_window_leaves_no_inverted_pixels_on_it) {
