@@ -177,7 +177,11 @@ protected:
         ASSERT_TRUE(display.Ok()) << "no X server; run under scripts/with-x";
         if (std::string(std::getenv("FENSTERLOT_TEST_WM") ? std::getenv("FENSTERLOT_TEST_WM") : "") == "openbox") {
             withWm = true;
-            ASSERT_TRUE(WaitUntil([&] { return display.SelectionOwned("WM_S0"); })) << "openbox did not start";
+            // Up once it has its selection and names its check window on the root.
+            ASSERT_TRUE(WaitUntil([&] {
+                return display.SelectionOwned("WM_S0") &&
+                       !display.Property(display.Root(), display.Atom("_NET_SUPPORTING_WM_CHECK")).empty();
+            })) << "openbox did not start";
         }
         program.emplace(FENSTERLOT_PROGRAM);
         ASSERT_TRUE(program->Started());
@@ -222,7 +226,8 @@ TEST_F(ProgramOnX, launch_shows_only_the_about_window_centred_on_the_screen) {
     const Box box = display.Outer(about);
     // Twips are rounded to pixels on the way: one pixel either way.
     EXPECT_NEAR(box.x + box.width / 2.0, display.Width() / 2.0, 1.0);
-    EXPECT_NEAR(box.y + box.height / 2.0, display.Height() / 2.0, 1.0);
+    EXPECT_NEAR(box.y + box.height / 2.0, display.Height() / 2.0, 1.0)
+        << box.x << "," << box.y << " " << box.width << "x" << box.height;
 }
 
 class OkKey : public ProgramOnX, public testing::WithParamInterface<const char*> {};

@@ -10,9 +10,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forms/qt/frame_extents.h"
 #include "forms/qt/qt_form.h"
 
 namespace forms::qt {
+namespace {
+
+constexpr qreal kFontPoints = 8;
+
+}  // namespace
 
 QtScreen::~QtScreen() {
     if (pointer_ == Pointer::Hourglass) QGuiApplication::restoreOverrideCursor();
@@ -42,9 +48,27 @@ QtToolkit::QtToolkit() : screen_(*this) {
     // quit on the last hidden window would also end the nested loop of a modal form.
     quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The one font of every window: the system's family at 8 points, so that the captions fit
+    // the labels of the stored layouts.
+    applicationFont_ = QApplication::font();
+    QFont font = applicationFont_;
+    font.setPointSizeF(kFontPoints);
+    QApplication::setFont(font);
+    // Until a form has been framed, its outer size is reckoned with the frame the window
+    // manager says it will give, so that the very first window is placed right too.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        const QMargins frame = AskWindowManagerForFrame();
+        knownFrame_ = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio),
+                               qRound(frame.right() / ratio), qRound(frame.bottom() / ratio));
+    }
 }
 
-QtToolkit::~QtToolkit() { QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_); }
+QtToolkit::~QtToolkit() {
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
+    QApplication::setFont(applicationFont_);
+}
 
 std::unique_ptr<Form> QtToolkit::Load(const FormLayout& layout) {
     auto form = std::make_unique<QtForm>(*this, layout);

@@ -1,6 +1,7 @@
 // The forms on Qt 6 Widgets: the toolkit, its screen, and the twips conversion at the screen's DPI.
 #pragma once
 
+#include <QFont>
 #include <QMargins>
 #include <QPoint>
 #include <QPointer>
@@ -95,6 +96,7 @@ private:
     std::optional<QPoint> eventPosition_;
     QMargins knownFrame_;
     bool quitOnLastWindowClosed_ = true;
+    QFont applicationFont_;
 };
 
 }  // namespace forms::qt

@@ -1,0 +1,102 @@
+// The frame a window manager will put around a window, asked for before any window is shown.
+#include "forms/qt/frame_extents.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace forms::qt {
+namespace {
+
+constexpr auto kPatience = std::chrono::milliseconds(500);
+// WM_NORMAL_HINTS flags.
+constexpr std::uint32_t kMinSize = 16;
+constexpr std::uint32_t kMaxSize = 32;
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+struct Free {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, Free>;
+
+xcb_atom_t Intern(xcb_connection_t* c, std::string_view name) {
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// Whether an EWMH window manager runs: the root names its check window.
+bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) {
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return reply && xcb_get_property_value_length(reply.get()) == 4;
+}
+
+// The four CARDINALs left, right, top, bottom, once the manager has set them.
+bool ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, QMargins& frame) {
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 16) return false;
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    frame = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    return true;
+}
+
+}  // namespace
+
+QMargins AskWindowManagerForFrame() {
+    std::unique_ptr<xcb_connection_t, Disconnect> connection(xcb_connect(nullptr, nullptr));
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c)) return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t check = Intern(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t request = Intern(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = Intern(c, "_NET_FRAME_EXTENTS");
+    if (!WindowManagerRuns(c, screen->root, check)) return {};
+
+    const xcb_window_t probe = xcb_generate_id(c);
+    const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, events);
+    // A window of fixed size, as the forms are: a manager frames those without resize handles.
+    std::uint32_t sizeHints[18] = {};
+    sizeHints[0] = kMinSize | kMaxSize;
+    sizeHints[5] = sizeHints[7] = 100;  // minimum width, maximum width
+    sizeHints[6] = sizeHints[8] = 100;  // minimum height, maximum height
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                        sizeHints);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe;
+    message.type = request;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+
+    QMargins frame;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!ReadExtents(c, probe, extents, frame)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+        while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
+        }
+        if (xcb_connection_has_error(c)) break;
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return frame;
+}
+
+}  // namespace forms::qt
