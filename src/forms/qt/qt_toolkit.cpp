@@ -54,15 +54,20 @@ QtToolkit::QtToolkit() : screen_(*this) {
     QFont font = applicationFont_;
     font.setPointSizeF(kFontPoints);
     QApplication::setFont(font);
-    // Until a form has been framed, its outer size is reckoned with the frame the window
-    // manager says it will give, so that the very first window is placed right too.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+}
+
+QMargins QtToolkit::KnownFrame() {
+    // Asked at the first need rather than at start, so that a window manager started just
+    // before the program has had its moment to come up.
+    if (!frameAsked_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        frameAsked_ = true;
         const QScreen* screen = QGuiApplication::primaryScreen();
         const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
         const QMargins frame = AskWindowManagerForFrame();
         knownFrame_ = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio),
                                qRound(frame.right() / ratio), qRound(frame.bottom() / ratio));
     }
+    return knownFrame_;
 }
 
 QtToolkit::~QtToolkit() {

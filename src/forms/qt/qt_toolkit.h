@@ -66,8 +66,12 @@ public:
 
     // The window manager's frame as last seen around one of the forms (none until one is framed):
     // the outer size of a form that is not yet framed is reckoned with it.
-    QMargins KnownFrame() const { return knownFrame_; }
-    void NoteFrame(QMargins frame) { knownFrame_ = frame; }
+    // Before any form has been framed, the window manager is asked (once) what frame it gives.
+    QMargins KnownFrame();
+    void NoteFrame(QMargins frame) {
+        knownFrame_ = frame;
+        frameAsked_ = true;
+    }
 
     // The native position of the pointer event being handled.
     std::optional<QPoint> EventPosition() const { return eventPosition_; }
@@ -95,6 +99,7 @@ private:
     QEventLoop* runLoop_ = nullptr;
     std::optional<QPoint> eventPosition_;
     QMargins knownFrame_;
+    bool frameAsked_ = false;
     bool quitOnLastWindowClosed_ = true;
     QFont applicationFont_;
 };
