@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,8 @@
 namespace forms::qt {
 namespace {
 
-constexpr auto kPatience = std::chrono::milliseconds(500);
+constexpr auto kPatience = std::chrono::milliseconds(2000);
+constexpr auto kResend = std::chrono::milliseconds(100);
 // WM_NORMAL_HINTS flags.
 constexpr std::uint32_t kMinSize = 16;
 constexpr std::uint32_t kMaxSize = 32;
@@ -78,21 +80,20 @@ QMargins AskWindowManagerForFrame() {
     message.format = 32;
     message.window = probe;
     message.type = request;
-    xcb_send_event(c, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
 
+    // A manager that has only just started may drop the request: it is sent again until answered.
     QMargins frame;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!ReadExtents(c, probe, extents, frame)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
+        if (left.count() <= 0 || xcb_connection_has_error(c)) break;
+        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+        poll(&fd, 1, static_cast<int>(std::min(left, kResend).count()));
         while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
         }
-        if (xcb_connection_has_error(c)) break;
     }
     xcb_destroy_window(c, probe);
     xcb_flush(c);
