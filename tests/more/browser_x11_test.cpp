@@ -1,0 +1,482 @@
+// The child window browser end to end with Qt on an X server: opened by "Mehr..." on another process's windows.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "forms/qt/qt_form.h"
+#include "forms/qt/qt_input_source.h"
+#include "forms/qt/qt_toolkit.h"
+#include "helper/test_windows.h"
+#include "more/browser.h"
+#include "winops/x11/x11_window_system.h"
+#include "wndpeek/main_window.h"
+
+namespace more {
+namespace {
+
+// Delivers Qt's events until `done` holds or `seconds` have passed; says whether it holds.
+bool WaitUntil(const std::function<bool()>& done, int seconds = 10) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Delivers Qt's events for `milliseconds`.
+void Settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One outline line as the user reads it: its text and its depth (1 for the start window).
+struct Line {
+    std::string text;
+    int depth = 0;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+void PrintTo(const Line& line, std::ostream* out) { *out << line.depth << " \"" << line.text << '"'; }
+
+// The test's own connection to the server: the window tree, positions, titles, and the user's hands.
+class Display {
+public:
+    Display() : connection_(xcb_connect(nullptr, nullptr)) {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    }
+    ~Display() { xcb_disconnect(connection_); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    xcb_connection_t* Connection() const { return connection_; }
+    bool Ok() const { return xcb_connection_has_error(connection_) == 0; }
+
+    // A window's outer rectangle (border included) in screen coordinates; empty if it is gone.
+    Area OuterRect(xcb_window_t window) const {
+        Area area;
+        auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        auto* origin = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, screen_->root, 0, 0), nullptr);
+        if (geometry && origin) {
+            area = {origin->dst_x - geometry->border_width, origin->dst_y - geometry->border_width,
+                    geometry->width + 2 * geometry->border_width, geometry->height + 2 * geometry->border_width};
+        }
+        free(origin);
+        free(geometry);
+        return area;
+    }
+
+    // The children of `window`, top of the stacking order first.
+    std::vector<xcb_window_t> ChildrenTopFirst(xcb_window_t window) const {
+        std::vector<xcb_window_t> children;
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        if (!tree) return children;
+        const xcb_window_t* list = xcb_query_tree_children(tree);
+        children.assign(list, list + xcb_query_tree_children_length(tree));
+        free(tree);
+        return {children.rbegin(), children.rend()};
+    }
+
+    xcb_window_t Parent(xcb_window_t window) const {
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : XCB_NONE;
+        free(tree);
+        return parent;
+    }
+
+    // The child of the root that holds `window`: the window manager's frame where one runs.
+    xcb_window_t TopLevel(xcb_window_t window) const {
+        for (xcb_window_t parent = Parent(window); parent != XCB_NONE && parent != screen_->root;
+             parent = Parent(window))
+            window = parent;
+        return window;
+    }
+
+    // The title that a window manager shows: _NET_WM_NAME, UTF-8.
+    std::string NetWmName(xcb_window_t window) const {
+        const char name[] = "_NET_WM_NAME";
+        auto* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        if (!atom) return {};
+        auto* property = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        free(atom);
+        if (!property) return {};
+        std::string text(static_cast<const char*>(xcb_get_property_value(property)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(property)));
+        free(property);
+        return text;
+    }
+
+    // Puts `window` on top of its siblings.
+    void Raise(xcb_window_t window) {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        Sync();
+    }
+
+    void MovePointer(int x, int y) {
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root,
+                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+        Sync();
+    }
+    // Press and release, with the events in between delivered as a user's hand would leave time for.
+    void Click() {
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        Sync();
+        Settle(50);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        Sync();
+    }
+    void ClickAt(int x, int y) {
+        MovePointer(x, y);
+        Settle(30);
+        Click();
+    }
+
+private:
+    void Sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_ = nullptr;
+};
+
+forms::qt::QtForm& QtFormOf(forms::Form& form) { return dynamic_cast<forms::qt::QtForm&>(form); }
+
+// The lines the outline view shows, top to bottom, as far as its items are expanded: an item
+// under a collapsed one is not among them.
+std::vector<Line> ShownLines(const QTreeView& view) {
+    std::vector<Line> lines;
+    const QAbstractItemModel* model = view.model();
+    for (QModelIndex at = model->index(0, 0); at.isValid(); at = view.indexBelow(at)) {
+        int depth = 1;
+        for (QModelIndex up = at.parent(); up.isValid(); up = up.parent()) ++depth;
+        lines.push_back({model->data(at, Qt::DisplayRole).toString().toStdString(), depth});
+    }
+    return lines;
+}
+
+class BrowserOnX : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.Ok());
+        ASSERT_TRUE(fensterlot::testing::WaitForWindowManager(10));
+        ASSERT_TRUE(fensterlot::testing::WaitForCompositor(10));
+        ws = winops::x11::OpenX11WindowSystem(&input);
+        ASSERT_TRUE(ws);
+        window = std::make_unique<wndpeek::MainWindow>(toolkit, *ws);
+    }
+
+    // The next test starts on a screen where the main window has gone.
+    void TearDown() override {
+        const xcb_window_t handle = window && window->form().IsLoaded() ? MainHandle() : XCB_NONE;
+        window.reset();
+        if (handle != XCB_NONE) {
+            EXPECT_TRUE(WaitUntil([&] { return !fensterlot::testing::WindowExists(display.Connection(), handle); }));
+        }
+        Settle(50);
+    }
+
+    // The main window, shown, wholly on the screen and no longer being placed by a window manager.
+    void ShowMainWindow() {
+        window->form().Show(false);
+        ASSERT_TRUE(WaitUntil([this] { return window->form().IsShown() && display.OuterRect(MainHandle()).width > 0; }));
+        int stayed = 0;
+        Area last;
+        ASSERT_TRUE(WaitUntil([&] {
+            Settle(50);
+            const Area frame = display.OuterRect(display.TopLevel(MainHandle()));
+            const forms::Screen& screen = toolkit.screen();
+            const bool inCorner = frame.x + frame.width == toolkit.ToPixels(screen.Width()) &&
+                                  frame.y + frame.height == toolkit.ToPixels(screen.Height());
+            const bool same = frame.x == last.x && frame.y == last.y;
+            last = frame;
+            if (inCorner && same) return ++stayed == 5;
+            stayed = 0;
+            if (!inCorner)
+                window->form().Move(screen.Width() - window->form().Width(), screen.Height() - window->form().Height());
+            return false;
+        })) << "main window frame at " << last.x << "," << last.y;
+    }
+
+    // The centre of a control on the screen, from where its widget lies in the form's inside area.
+    static std::pair<int, int> CentreOf(const Display& display, forms::Form& form, const char* control) {
+        const QWidget* widget = QtFormOf(form).ControlWidget(control);
+        if (widget == nullptr) return {-1, -1};
+        const Area inside = display.OuterRect(static_cast<xcb_window_t>(form.WindowHandle()));
+        const QPoint centre = widget->geometry().center();
+        return {inside.x + centre.x(), inside.y + centre.y()};
+    }
+
+    // A release over the start field, the pointer taken over each of `path` in turn (each until the
+    // main window shows it), and a release that ends inspection over the last one.
+    void Inspect(const std::vector<xcb_window_t>& path) {
+        const auto [startX, startY] = CentreOf(display, window->form(), "Label7");
+        display.ClickAt(startX, startY);
+        ASSERT_TRUE(WaitUntil([this] { return window->IsTracking(); }))
+            << "the click at " << startX << "," << startY << " did not start inspection mode";
+        for (const xcb_window_t target : path) {
+            // Just inside the window's left edge, in the gap left of the first child.
+            const Area area = display.OuterRect(target);
+            display.MovePointer(area.x + 2, area.y + area.height / 2);
+            ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == HandleTextOf(target); }))
+                << "over " << target << " Label4 shows \"" << Text("Label4") << '"';
+        }
+        display.Click();
+        ASSERT_TRUE(WaitUntil([this] { return !window->IsTracking(); })) << "the release did not end inspection";
+    }
+
+    // Presses the real "Mehr..." button and runs `whileOpen` inside the browser's modal show, once the
+    // browser is on the screen; returns when the modal show has returned. `whileOpen` is to close the
+    // browser; should it leave it open (a failed check), the browser is unloaded for it.
+    void WithBrowser(const std::function<void(Browser&)>& whileOpen) {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ran || !window->Form2.IsLoaded() || !window->Form2().form().IsShown()) return;
+            ran = true;
+            poll.stop();
+            whileOpen(window->Form2());
+            if (window->Form2.IsLoaded()) {
+                ADD_FAILURE() << "the browser was still open; unloaded by the test";
+                window->Form2().form().Unload();
+            }
+        });
+        poll.start();
+        ASSERT_TRUE(window->form().button("Command2").Enabled());
+        const auto [x, y] = CentreOf(display, window->form(), "Command2");
+        display.ClickAt(x, y);
+        ASSERT_TRUE(WaitUntil([&] { return ran && !window->Form2.IsLoaded(); }, 30))
+            << (ran ? "the browser stayed loaded" : "the click on \"Mehr...\" showed no browser");
+    }
+
+    // The browser's frame, once it has stayed in one place for a while.
+    Area SettledFrame(Browser& browser) {
+        const auto handle = static_cast<xcb_window_t>(browser.form().WindowHandle());
+        Area frame{-1, -1, 0, 0};
+        int stayed = 0;
+        WaitUntil([&] {
+            Settle(30);
+            const Area now = display.OuterRect(display.TopLevel(handle));
+            stayed = now.width > 0 && now.x == frame.x && now.y == frame.y ? stayed + 1 : 0;
+            frame = now;
+            return stayed == 5;
+        });
+        return frame;
+    }
+
+    // The lines a browser is to show for `start`: the window and its descendants, depth-first, each
+    // window's children top of the stacking order first; each named as the helper made it.
+    std::vector<Line> ExpectedLines(const fensterlot::testing::TestWindows& helper, const std::string& title,
+                                    xcb_window_t start) {
+        std::map<xcb_window_t, std::string> names;
+        for (const auto& [name, id] : helper.Windows()) names[id] = name;
+        std::vector<Line> lines;
+        const std::function<void(xcb_window_t, int)> walk = [&](xcb_window_t at, int depth) {
+            const std::string name = names.count(at) ? names[at] : "?";
+            const std::string className = name == "top"                          ? "FensterlotTest"
+                                          : name.find('.') != std::string::npos ? "FensterlotGrandchild"
+                                                                                 : "FensterlotChild";
+            const std::string caption = name == "top" ? title : name;
+            lines.push_back({"Classname:" + className + "/Caption:" + caption + "/HWND:" + HandleTextOf(at), depth});
+            for (const xcb_window_t child : display.ChildrenTopFirst(at)) walk(child, depth + 1);
+        };
+        walk(start, 1);
+        return lines;
+    }
+
+    // X ids are positive: one blank before the digits.
+    static std::string HandleTextOf(xcb_window_t id) { return " " + std::to_string(id); }
+
+    std::map<std::string, std::string> MainLabels() {
+        std::map<std::string, std::string> texts;
+        for (int i = 1; i <= 15; ++i) {
+            const std::string name = "Label" + std::to_string(i);
+            texts[name] = Text(name.c_str());
+        }
+        return texts;
+    }
+
+    xcb_window_t MainHandle() { return static_cast<xcb_window_t>(window->form().WindowHandle()); }
+    std::string Text(const char* label) { return window->form().label(label).Text(); }
+
+    Display display;
+    forms::qt::QtToolkit toolkit;
+    forms::qt::QtInputSource input{toolkit};
+    std::unique_ptr<winops::WindowSystem> ws;
+    std::unique_ptr<wndpeek::MainWindow> window;
+};
+
+// What the browser shows of itself and its outline while it is open.
+struct BrowserView {
+    Area frame;
+    std::string title;
+    std::vector<Line> shown;       // as the view draws them, expanded items' children included
+    std::vector<Line> items;       // list1's items by index
+    bool allExpanded = true;       // every item of list1 expanded
+    int selected = -2;
+    int currentRow = -2;           // the item the view marks as current, by index
+    bool hiddenControlsHidden = false;
+    bool defaultPointer = false;
+    xcb_window_t handle = XCB_NONE;
+};
+
+TEST_F(BrowserOnX, mehr_lists_the_inspected_window_and_its_descendants_top_first_and_closes_back_to_the_main_window) {
+    const std::string title = "Testfenster <b>fett</b>/HWND: Schließen";
+    fensterlot::testing::TestWindows helper(
+        {"--title", title, "--children", "3", "--grandchildren", "2", "--geometry", "420x240+80+500"});
+    const xcb_window_t top = helper.Id("top");
+    // Stacking order no longer the order of making: child1 on top, then child2, then child0.
+    display.Raise(helper.Id("child1"));
+    display.Raise(helper.Id("child0.0"));
+    ASSERT_EQ(display.ChildrenTopFirst(top),
+              (std::vector<xcb_window_t>{helper.Id("child1"), helper.Id("child2"), helper.Id("child0")}));
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+
+    ASSERT_NO_FATAL_FAILURE(Inspect({top}));
+    const std::map<std::string, std::string> labelsBefore = MainLabels();
+    ASSERT_EQ(Text("Label4"), HandleTextOf(top));
+    const std::vector<Line> expected = ExpectedLines(helper, title, top);
+    ASSERT_EQ(expected.size(), 10u);
+
+    // Everything is read inside the modal show and checked once it has returned.
+    const auto look = [&](BrowserView* view) {
+        return [&, view](Browser& browser) {
+            forms::Form& form = browser.form();
+            view->handle = static_cast<xcb_window_t>(form.WindowHandle());
+            view->frame = SettledFrame(browser);
+            view->title = display.NetWmName(view->handle);
+            const auto* tree = dynamic_cast<const QTreeView*>(QtFormOf(form).ControlWidget("list1"));
+            if (tree != nullptr) view->shown = ShownLines(*tree);
+            forms::Outline& list1 = form.outline("list1");
+            for (int i = 0; i < list1.ListCount(); ++i) {
+                view->items.push_back({list1.List(i), list1.Indent(i)});
+                view->allExpanded = view->allExpanded && list1.Expanded(i);
+            }
+            view->selected = list1.ListIndex();
+            if (tree != nullptr) {
+                int row = 0;
+                for (QModelIndex at = tree->model()->index(0, 0); at.isValid(); at = tree->indexBelow(at), ++row)
+                    if (at == tree->currentIndex()) view->currentRow = row;
+            }
+            view->hiddenControlsHidden = !QtFormOf(form).ControlWidget("Text1")->isVisible() &&
+                                        !QtFormOf(form).ControlWidget("Command1")->isVisible();
+            view->defaultPointer = QGuiApplication::overrideCursor() == nullptr &&
+                                  toolkit.screen().MousePointer() == forms::Pointer::Default;
+
+            // The main window takes no input meanwhile: its "Schließen" does nothing. The browser's
+            // own "Schließen", clicked after it, is handled after that click.
+            const auto [mainCloseX, mainCloseY] = CentreOf(display, window->form(), "Command1");
+            display.ClickAt(mainCloseX, mainCloseY);
+            const auto [closeX, closeY] = CentreOf(display, form, "Command2");
+            display.ClickAt(closeX, closeY);
+            EXPECT_TRUE(WaitUntil([&] { return !window->Form2.IsLoaded(); })) << "Schließen did not close the browser";
+        };
+    };
+
+    BrowserView first;
+    ASSERT_NO_FATAL_FAILURE(WithBrowser(look(&first)));
+    EXPECT_EQ(first.frame.x, 0);
+    EXPECT_EQ(first.frame.y, 0);
+    EXPECT_EQ(first.title, "Info über alle Tochterfenster");
+    ASSERT_FALSE(first.items.empty());
+    EXPECT_TRUE(first.items.front().text.ends_with("/HWND:" + labelsBefore.at("Label4")));
+    EXPECT_EQ(first.items, expected);
+    EXPECT_EQ(first.shown, expected);
+    EXPECT_TRUE(first.allExpanded);
+    EXPECT_EQ(first.selected, static_cast<int>(expected.size()) - 1);
+    EXPECT_EQ(first.currentRow, static_cast<int>(expected.size()) - 1);
+    EXPECT_TRUE(first.hiddenControlsHidden);
+    EXPECT_TRUE(first.defaultPointer);
+
+    // Back at the main window: still there, its labels as they were, the browser's window gone.
+    ASSERT_TRUE(window->form().IsLoaded()) << "the click on the main window's Schließen reached it";
+    EXPECT_TRUE(window->form().IsShown());
+    EXPECT_EQ(MainLabels(), labelsBefore);
+    EXPECT_TRUE(WaitUntil([&] { return !fensterlot::testing::WindowExists(display.Connection(), first.handle); }));
+
+    // It works as before: another inspection, across a child and back to the top-level window, and
+    // a browser loaded afresh with the same list.
+    ASSERT_NO_FATAL_FAILURE(Inspect({helper.Id("child2"), top}));
+    EXPECT_EQ(MainLabels(), labelsBefore);
+    BrowserView second;
+    ASSERT_NO_FATAL_FAILURE(WithBrowser(look(&second)));
+    EXPECT_NE(second.handle, first.handle);
+    EXPECT_EQ(second.items, expected);
+    EXPECT_EQ(second.shown, expected);
+    EXPECT_EQ(second.frame.x, 0);
+    EXPECT_EQ(second.frame.y, 0);
+    EXPECT_TRUE(window->form().IsLoaded());
+
+    // A third opening after a restack follows the tree as it is now, not as it was.
+    display.Raise(helper.Id("child0"));
+    const std::vector<Line> restacked = ExpectedLines(helper, title, top);
+    ASSERT_NE(restacked, expected);
+    BrowserView third;
+    ASSERT_NO_FATAL_FAILURE(WithBrowser(look(&third)));
+    EXPECT_EQ(third.items, restacked);
+    EXPECT_EQ(third.shown, restacked);
+}
+
+TEST_F(BrowserOnX, mehr_on_a_child_lists_that_child_and_its_children_only) {
+    fensterlot::testing::TestWindows helper(
+        {"--children", "3", "--grandchildren", "2", "--geometry", "420x240+80+500"});
+    display.Raise(helper.Id("child1.0"));
+    const xcb_window_t child = helper.Id("child1");
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+    ASSERT_NO_FATAL_FAILURE(Inspect({child}));
+    ASSERT_EQ(Text("Label6"), HandleTextOf(helper.Id("top")));
+
+    std::vector<Line> items;
+    ASSERT_NO_FATAL_FAILURE(WithBrowser([&](Browser& browser) {
+        forms::Outline& list1 = browser.form().outline("list1");
+        for (int i = 0; i < list1.ListCount(); ++i) items.push_back({list1.List(i), list1.Indent(i)});
+        const auto [x, y] = CentreOf(display, browser.form(), "Command2");
+        display.ClickAt(x, y);
+        EXPECT_TRUE(WaitUntil([&] { return !window->Form2.IsLoaded(); }));
+    }));
+    const std::vector<Line> expected{
+        {"Classname:FensterlotChild/Caption:child1/HWND:" + HandleTextOf(child), 1},
+        {"Classname:FensterlotGrandchild/Caption:child1.0/HWND:" + HandleTextOf(helper.Id("child1.0")), 2},
+        {"Classname:FensterlotGrandchild/Caption:child1.1/HWND:" + HandleTextOf(helper.Id("child1.1")), 2},
+    };
+    EXPECT_EQ(items, expected);
+}
+
+}  // namespace
+}  // namespace more
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
