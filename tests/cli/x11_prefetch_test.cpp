@@ -86,6 +86,53 @@ TEST_F(X11PrefetchTest, a_subtree_holds_each_windows_children_class_and_text_as_
     EXPECT_FALSE(prefetch.Children(static_cast<Hwnd>(x_->root())).has_value()) << "outside the subtree";
 }
 
+// Windows whose first choice gives nothing: the subtree asks the core class and WM_NAME for those.
+TEST_F(X11PrefetchTest, a_subtree_falls_back_to_the_core_class_and_wm_name_where_the_queries_do) {
+    struct Case {
+        std::string wmClass;          // the raw property, none when empty
+        std::string netWmNameType;    // none when empty
+        std::string netWmName;
+        std::string wmNameType;       // none when empty
+        std::string wmName;
+        std::string className;        // expected
+        std::string text;             // expected
+    };
+    const std::string nul(1, '\0');
+    const std::vector<Case> cases{
+        {"inst" + nul + "Klasse" + nul, "UTF8_STRING", "Netz", "STRING", "alt", "Klasse", "Netz"},
+        {"nur-instanz" + nul, "", "", "STRING", "Alt\xE9", "InputOutput", "Alt\xC3\xA9"},
+        {"", "UTF8_STRING", "", "STRING", "leer daneben", "InputOutput", "leer daneben"},
+        {"inst" + nul + nul, "STRING", "falscher Typ", "UTF8_STRING", "\xC3\xBC" "ber", "InputOutput",
+         "\xC3\xBC" "ber"},
+        {"", "", "", "COMPOUND_TEXT", "\x1B%G\xE2\x82\xAC\x1B%@ Euro", "InputOutput", "\xE2\x82\xAC Euro"},
+        {"", "", "", "", "", "InputOutput", ""},
+    };
+    xcb_connection_t* c = maker_->get();
+    auto set = [&](xcb_window_t w, xcb_atom_t property, const std::string& type, const std::string& value) {
+        if (type.empty()) return;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, maker_->Atom(type), 8,
+                            static_cast<std::uint32_t>(value.size()), value.data());
+    };
+    const Hwnd parent = Make(maker_->root(), "Eltern", "Eltern");
+    std::vector<Hwnd> made;
+    for (const Case& k : cases) {
+        const auto w = static_cast<xcb_window_t>(Make(static_cast<xcb_window_t>(parent), "", ""));
+        set(w, XCB_ATOM_WM_CLASS, k.wmClass.empty() ? "" : "STRING", k.wmClass);
+        set(w, maker_->Atom("_NET_WM_NAME"), k.netWmNameType, k.netWmName);
+        set(w, XCB_ATOM_WM_NAME, k.wmNameType, k.wmName);
+        made.push_back(static_cast<Hwnd>(w));
+    }
+    maker_->Sync();
+    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, parent);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(prefetch.ClassName(made[i]), cases[i].className);
+        EXPECT_EQ(prefetch.WindowText(made[i]), cases[i].text);
+        EXPECT_EQ(prefetch.ClassName(made[i]), winops::x11::QueryClassName(*x_, made[i]));
+        EXPECT_EQ(prefetch.WindowText(made[i]), winops::x11::QueryWindowText(*x_, made[i]));
+    }
+}
+
 TEST_F(X11PrefetchTest, details_hold_parent_class_text_and_task_as_asked_one_by_one) {
     const std::vector<Hwnd> children = winops::x11::QueryChildrenTopFirst(*x_, top_);
     ASSERT_FALSE(children.empty());

@@ -2,6 +2,8 @@
 #include "winops/x11/x11_prefetch.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 #include "winops/x11/x11_requests.h"
 
@@ -32,14 +34,24 @@ X11Prefetch X11Prefetch::Details(X11Connection& x, Hwnd hwnd) {
 X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
     X11Prefetch prefetch;
     if (top <= 0) return prefetch;
+    const TextAtoms atoms = InternTextAtoms(x);
+    // First pass: the child list and the property that usually answers, for every window.
     struct Asked {
         Hwnd hwnd;
-        TreeRequest tree;
-        ClassNameRequest className;
-        WindowTextRequest text;
+        Answers* answers;
+        xcb_query_tree_cookie_t tree;
+        xcb_get_property_cookie_t wmClass;
+        xcb_get_property_cookie_t netWmName;
+    };
+    // Second pass: the fallbacks, for the windows the first pass left without a class or a text.
+    struct Fallback {
+        Answers* answers;
+        std::optional<xcb_get_window_attributes_cookie_t> attributes;
+        std::optional<xcb_get_property_cookie_t> wmName;
     };
     std::vector<Hwnd> level{top};
     std::vector<Asked> asked;
+    std::vector<Fallback> fallbacks;
     while (!level.empty()) {
         std::vector<Hwnd> next;
         for (std::size_t begin = 0; begin < level.size(); begin += kBatch) {
@@ -47,18 +59,57 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
             asked.clear();
             for (std::size_t i = begin; i < end; ++i) {
                 const Hwnd hwnd = level[i];
-                // A window moved to another parent meanwhile may turn up twice: ask once.
-                if (!prefetch.windows_.try_emplace(hwnd).second) continue;
-                asked.push_back({hwnd, AskTree(x, hwnd), AskClassName(x, hwnd), AskWindowText(x, hwnd)});
+                // A window moved to another parent meanwhile may turn up twice: ask once. The
+                // map's elements stay where they are while it grows.
+                const auto [slot, added] = prefetch.windows_.try_emplace(hwnd);
+                if (!added) continue;
+                const auto window = static_cast<xcb_window_t>(hwnd);
+                asked.push_back({hwnd, &slot->second, xcb_query_tree(x.get(), window),
+                                 AskTextProperty(x, hwnd, XCB_ATOM_WM_CLASS),
+                                 AskTextProperty(x, hwnd, atoms.netWmName)});
             }
+
+            fallbacks.clear();
             for (const Asked& a : asked) {
-                Answers& answers = prefetch.windows_[a.hwnd];
-                TreeAnswer tree = TakeTree(x, a.tree);
-                answers.parent = tree.parent;
-                next.insert(next.end(), tree.childrenTopFirst.begin(), tree.childrenTopFirst.end());
-                answers.children = std::move(tree.childrenTopFirst);
-                answers.className = TakeClassName(x, a.className);
-                answers.text = TakeWindowText(x, a.text);
+                xcb_generic_error_t* error = nullptr;
+                const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), a.tree, &error));
+                std::free(error);
+                const XcbReply<xcb_get_property_reply_t> wmClass = TakeTextProperty(x, a.wmClass);
+                const XcbReply<xcb_get_property_reply_t> netWmName = TakeTextProperty(x, a.netWmName);
+                Answers& answers = *a.answers;
+                if (!tree) {  // gone: as the one-by-one queries answer for it
+                    answers.parent = 0;
+                    answers.children.emplace();
+                    answers.className.emplace();
+                    answers.text.emplace();
+                    continue;
+                }
+                answers.parent = static_cast<Hwnd>(tree->parent);
+                const xcb_window_t* children = xcb_query_tree_children(tree.get());
+                const int count = xcb_query_tree_children_length(tree.get());
+                // Read backwards: query_tree lists the bottom of the stacking order first.
+                answers.children.emplace(std::make_reverse_iterator(children + count),
+                                         std::make_reverse_iterator(children));
+                next.insert(next.end(), answers.children->begin(), answers.children->end());
+                answers.className = ClassFromWmClass(wmClass.get());
+                answers.text = TextFromNetWmName(netWmName.get(), atoms);
+                if (answers.className && answers.text) continue;
+                Fallback& fallback = fallbacks.emplace_back(Fallback{&answers, std::nullopt, std::nullopt});
+                if (!answers.className)
+                    fallback.attributes = xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(a.hwnd));
+                if (!answers.text) fallback.wmName = AskTextProperty(x, a.hwnd, XCB_ATOM_WM_NAME);
+            }
+
+            for (const Fallback& f : fallbacks) {
+                if (f.attributes) {
+                    xcb_generic_error_t* error = nullptr;
+                    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+                        xcb_get_window_attributes_reply(x.get(), *f.attributes, &error));
+                    std::free(error);
+                    // A window gone meanwhile has no class, as the one-by-one query says.
+                    f.answers->className = attributes ? CoreClassName(*attributes) : std::string();
+                }
+                if (f.wmName) f.answers->text = TextFromWmName(TakeTextProperty(x, *f.wmName).get(), atoms);
             }
         }
         level = std::move(next);
@@ -69,6 +120,21 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
 const X11Prefetch::Answers* X11Prefetch::Find(Hwnd hwnd) const {
     auto found = windows_.find(hwnd);
     return found == windows_.end() ? nullptr : &found->second;
+}
+
+const std::vector<Hwnd>* X11Prefetch::FindChildren(Hwnd hwnd) const {
+    const Answers* a = Find(hwnd);
+    return a && a->children ? &*a->children : nullptr;
+}
+
+const std::string* X11Prefetch::FindClassName(Hwnd hwnd) const {
+    const Answers* a = Find(hwnd);
+    return a && a->className ? &*a->className : nullptr;
+}
+
+const std::string* X11Prefetch::FindWindowText(Hwnd hwnd) const {
+    const Answers* a = Find(hwnd);
+    return a && a->text ? &*a->text : nullptr;
 }
 
 std::optional<Hwnd> X11Prefetch::Parent(Hwnd hwnd) const {

@@ -14,8 +14,10 @@ namespace winops::x11 {
 // What the server said of some windows at one moment. Details asks for one window's parent,
 // class, text and task together: one round trip. Subtree asks for the child lists, classes and
 // texts of a window and all its descendants, every request of a level sent before the first
-// reply of that level is awaited: one round trip a level (more for a level of thousands).
-// A question the prefetch holds no answer for gives nullopt; ask the server then.
+// reply of that level is awaited; the core class and WM_NAME are asked in a second pass, only
+// for the windows whose WM_CLASS or _NET_WM_NAME gave nothing: two round trips a level (more
+// for a level of thousands).
+// A question the prefetch holds no answer for gives nullopt (Find*: nullptr); ask the server then.
 class X11Prefetch {
 public:
     static X11Prefetch Details(X11Connection& x, Hwnd hwnd);
@@ -26,6 +28,11 @@ public:
     std::optional<std::string> ClassName(Hwnd hwnd) const;
     std::optional<std::string> WindowText(Hwnd hwnd) const;
     std::optional<Htask> Task(Hwnd hwnd) const;
+
+    // The same answers where they are kept, without a copy; valid while the prefetch lives.
+    const std::vector<Hwnd>* FindChildren(Hwnd hwnd) const;
+    const std::string* FindClassName(Hwnd hwnd) const;
+    const std::string* FindWindowText(Hwnd hwnd) const;
 
     std::size_t WindowCount() const { return windows_.size(); }
 

@@ -4,6 +4,9 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,13 @@ namespace winops::x11 {
 // and gives the same answer as the Query* function of x11_queries.h. Many questions asked before
 // the first answer is taken cost one round trip together. Every request asked must be taken once
 // (Take frees its replies and errors); a window <= 0 is asked nothing and answers as gone.
+
+// A reply as xcb hands it over, freed when it goes.
+struct ReplyDeleter {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, ReplyDeleter>;
 
 // x11_tree.cpp: query_tree.
 struct TreeRequest {
@@ -45,6 +55,28 @@ ClassNameRequest AskClassName(X11Connection& x, Hwnd hwnd);
 std::string TakeClassName(X11Connection& x, const ClassNameRequest& request);
 WindowTextRequest AskWindowText(X11Connection& x, Hwnd hwnd);
 std::string TakeWindowText(X11Connection& x, const WindowTextRequest& request);
+
+// The parts of those two answers, for a caller that asks the fallbacks (the core class, WM_NAME)
+// only where the first choice (WM_CLASS, _NET_WM_NAME) gave nothing, as the subtree prefetch does.
+// The atoms are interned once, so that deciding costs no round trip.
+struct TextAtoms {
+    xcb_atom_t netWmName = XCB_ATOM_NONE;
+    xcb_atom_t utf8String = XCB_ATOM_NONE;
+    xcb_atom_t compoundText = XCB_ATOM_NONE;
+};
+TextAtoms InternTextAtoms(X11Connection& x);
+// A get_property request for a window's whole text property (as far as anybody would read it).
+xcb_get_property_cookie_t AskTextProperty(X11Connection& x, Hwnd hwnd, xcb_atom_t property);
+// Its reply; null when the window has gone (the error is taken and freed).
+XcbReply<xcb_get_property_reply_t> TakeTextProperty(X11Connection& x, xcb_get_property_cookie_t cookie);
+// WM_CLASS's class part in UTF-8; nullopt when the property is missing or has no class part.
+std::optional<std::string> ClassFromWmClass(const xcb_get_property_reply_t* wmClass);
+// "InputOnly" or "InputOutput".
+std::string CoreClassName(const xcb_get_window_attributes_reply_t& attributes);
+// _NET_WM_NAME's text; nullopt when it is missing, empty or not UTF8_STRING.
+std::optional<std::string> TextFromNetWmName(const xcb_get_property_reply_t* netWmName, const TextAtoms& atoms);
+// WM_NAME decoded from its type; empty when it is missing.
+std::string TextFromWmName(const xcb_get_property_reply_t* wmName, const TextAtoms& atoms);
 
 // x11_process.cpp: _NET_WM_PID with X-Resource's client ids.
 struct WindowTaskRequest {

@@ -12,34 +12,17 @@
 namespace winops::x11 {
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
-using AttributesReply = std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply>;
+using PropertyReply = XcbReply<xcb_get_property_reply_t>;
+using AttributesReply = XcbReply<xcb_get_window_attributes_reply_t>;
 
 // A title longer than this is not worth fetching: the windows show 254 characters of it.
 constexpr std::uint32_t kMaxPropertyLongs = 1u << 18;  // 1 MiB
 
-xcb_get_property_cookie_t AskProperty(X11Connection& x, Hwnd hwnd, xcb_atom_t property) {
-    return xcb_get_property(x.get(), 0, static_cast<xcb_window_t>(hwnd), property,
-                            XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPropertyLongs);
-}
-
-// The reply for a property asked for before; null when the window has gone. The error is taken
-// and freed here.
-PropertyReply TakeProperty(X11Connection& x, xcb_get_property_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    PropertyReply reply(xcb_get_property_reply(x.get(), cookie, &error));
-    std::free(error);
-    return reply;
-}
-
 // The bytes of an 8-bit property; nullopt when it is missing or not made of bytes.
-std::optional<std::string_view> PropertyBytes(const PropertyReply& reply) {
+std::optional<std::string_view> PropertyBytes(const xcb_get_property_reply_t* reply) {
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
-    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    return std::string_view(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
+    return std::string_view(data, static_cast<std::size_t>(xcb_get_property_value_length(reply)));
 }
 
 // Everything up to the first NUL: a query buffer ends there anyway.
@@ -169,58 +152,85 @@ std::string QueryClassName(X11Connection& x, Hwnd hwnd) { return TakeClassName(x
 
 std::string QueryWindowText(X11Connection& x, Hwnd hwnd) { return TakeWindowText(x, AskWindowText(x, hwnd)); }
 
+TextAtoms InternTextAtoms(X11Connection& x) {
+    return {x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING"), x.Atom("COMPOUND_TEXT")};
+}
+
+xcb_get_property_cookie_t AskTextProperty(X11Connection& x, Hwnd hwnd, xcb_atom_t property) {
+    return xcb_get_property(x.get(), 0, static_cast<xcb_window_t>(hwnd), property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                            kMaxPropertyLongs);
+}
+
+PropertyReply TakeTextProperty(X11Connection& x, xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    PropertyReply reply(xcb_get_property_reply(x.get(), cookie, &error));
+    std::free(error);
+    return reply;
+}
+
+std::optional<std::string> ClassFromWmClass(const xcb_get_property_reply_t* wmClass) {
+    // WM_CLASS holds "instance\0class\0" in Latin-1.
+    const auto bytes = PropertyBytes(wmClass);
+    if (!bytes) return std::nullopt;
+    const std::size_t end_of_instance = bytes->find('\0');
+    if (end_of_instance == std::string_view::npos) return std::nullopt;
+    const std::string_view class_part = UpToNul(bytes->substr(end_of_instance + 1));
+    if (class_part.empty()) return std::nullopt;
+    return Latin1ToUtf8(class_part);
+}
+
+std::string CoreClassName(const xcb_get_window_attributes_reply_t& attributes) {
+    return attributes._class == XCB_WINDOW_CLASS_INPUT_ONLY ? "InputOnly" : "InputOutput";
+}
+
+std::optional<std::string> TextFromNetWmName(const xcb_get_property_reply_t* netWmName, const TextAtoms& atoms) {
+    if (!netWmName || netWmName->type != atoms.utf8String) return std::nullopt;
+    const auto bytes = PropertyBytes(netWmName);
+    if (!bytes || UpToNul(*bytes).empty()) return std::nullopt;
+    return SanitizeUtf8(UpToNul(*bytes));
+}
+
+std::string TextFromWmName(const xcb_get_property_reply_t* wmName, const TextAtoms& atoms) {
+    const auto bytes = PropertyBytes(wmName);
+    if (!bytes) return {};
+    if (wmName->type == atoms.utf8String) return SanitizeUtf8(UpToNul(*bytes));
+    if (wmName->type == atoms.compoundText) return CompoundTextToUtf8(UpToNul(*bytes));
+    // STRING, and any other 8-bit type, is read as Latin-1.
+    return Latin1ToUtf8(UpToNul(*bytes));
+}
+
 ClassNameRequest AskClassName(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return {};
     // Both questions go out before the first answer is awaited: one round trip.
-    return {true, AskProperty(x, hwnd, XCB_ATOM_WM_CLASS),
+    return {true, AskTextProperty(x, hwnd, XCB_ATOM_WM_CLASS),
             xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(hwnd))};
 }
 
 std::string TakeClassName(X11Connection& x, const ClassNameRequest& request) {
     if (!request.sent) return {};
-    PropertyReply wm_class = TakeProperty(x, request.wmClass);
+    const PropertyReply wm_class = TakeTextProperty(x, request.wmClass);
     xcb_generic_error_t* error = nullptr;
-    AttributesReply attributes(xcb_get_window_attributes_reply(x.get(), request.attributes, &error));
+    const AttributesReply attributes(xcb_get_window_attributes_reply(x.get(), request.attributes, &error));
     std::free(error);
     if (!attributes) return {};
-
-    // WM_CLASS holds "instance\0class\0" in Latin-1.
-    if (auto bytes = PropertyBytes(wm_class)) {
-        const std::size_t end_of_instance = bytes->find('\0');
-        if (end_of_instance != std::string_view::npos) {
-            std::string_view class_part = UpToNul(bytes->substr(end_of_instance + 1));
-            if (!class_part.empty()) return Latin1ToUtf8(class_part);
-        }
-    }
-    return attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY ? "InputOnly" : "InputOutput";
+    if (auto class_part = ClassFromWmClass(wm_class.get())) return std::move(*class_part);
+    return CoreClassName(*attributes);
 }
 
 WindowTextRequest AskWindowText(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return {};
-    const xcb_atom_t net_wm_name = x.Atom("_NET_WM_NAME");
     // Interned now, at their first use, so that taking the answers costs no further round trip.
-    x.Atom("UTF8_STRING");
-    x.Atom("COMPOUND_TEXT");
-    return {true, AskProperty(x, hwnd, net_wm_name), AskProperty(x, hwnd, XCB_ATOM_WM_NAME)};
+    const TextAtoms atoms = InternTextAtoms(x);
+    return {true, AskTextProperty(x, hwnd, atoms.netWmName), AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME)};
 }
 
 std::string TakeWindowText(X11Connection& x, const WindowTextRequest& request) {
     if (!request.sent) return {};
-    PropertyReply net_name = TakeProperty(x, request.netWmName);
-    PropertyReply name = TakeProperty(x, request.wmName);
-    const xcb_atom_t utf8_string = x.Atom("UTF8_STRING");
-    const xcb_atom_t compound_text = x.Atom("COMPOUND_TEXT");
-
-    if (net_name && net_name->type == utf8_string) {
-        if (auto bytes = PropertyBytes(net_name); bytes && !UpToNul(*bytes).empty())
-            return SanitizeUtf8(UpToNul(*bytes));
-    }
-    auto bytes = PropertyBytes(name);
-    if (!bytes) return {};
-    if (name->type == utf8_string) return SanitizeUtf8(UpToNul(*bytes));
-    if (name->type == compound_text) return CompoundTextToUtf8(UpToNul(*bytes));
-    // STRING, and any other 8-bit type, is read as Latin-1.
-    return Latin1ToUtf8(UpToNul(*bytes));
+    const PropertyReply net_name = TakeTextProperty(x, request.netWmName);
+    const PropertyReply name = TakeTextProperty(x, request.wmName);
+    const TextAtoms atoms = InternTextAtoms(x);
+    if (auto text = TextFromNetWmName(net_name.get(), atoms)) return std::move(*text);
+    return TextFromWmName(name.get(), atoms);
 }
 
 }  // namespace winops::x11

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/x11_requests.h"
@@ -11,10 +13,7 @@
 namespace winops::x11 {
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-using TreeReply = std::unique_ptr<xcb_query_tree_reply_t, FreeReply>;
+using TreeReply = XcbReply<xcb_query_tree_reply_t>;
 
 // The query_tree reply for a window, or null when the window does not exist. The error, if any,
 // is taken here and freed, so it never reaches the event queue.
@@ -55,9 +54,11 @@ TreeAnswer TakeTree(X11Connection& x, const TreeRequest& request) {
     TreeReply reply(xcb_query_tree_reply(x.get(), request.tree, &error));
     std::free(error);
     if (!reply) return {};
-    TreeAnswer answer{true, static_cast<Hwnd>(reply->parent), ChildrenBottomFirst(*reply)};
-    std::reverse(answer.childrenTopFirst.begin(), answer.childrenTopFirst.end());
-    return answer;
+    const xcb_window_t* children = xcb_query_tree_children(reply.get());
+    const int count = xcb_query_tree_children_length(reply.get());
+    // Read backwards: query_tree lists the bottom of the stacking order first.
+    return {true, static_cast<Hwnd>(reply->parent),
+            std::vector<Hwnd>(std::make_reverse_iterator(children + count), std::make_reverse_iterator(children))};
 }
 
 Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd) {

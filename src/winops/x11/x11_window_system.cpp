@@ -93,23 +93,23 @@ Hwnd X11WindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
 
 std::vector<Hwnd> X11WindowSystem::GetChildWindows(Hwnd hwnd) {
     if (prefetch_) {
-        if (auto children = prefetch_->Children(hwnd)) return *children;
+        if (const std::vector<Hwnd>* children = prefetch_->FindChildren(hwnd)) return *children;
     }
     return QueryChildrenTopFirst(*x_, hwnd);
 }
 
 int X11WindowSystem::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
-    std::optional<std::string> name;
-    if (prefetch_) name = prefetch_->ClassName(hwnd);
-    if (!name) name = QueryClassName(*x_, hwnd);
-    return CopyToQueryBuffer(*name, buffer, size);
+    if (prefetch_) {
+        if (const std::string* name = prefetch_->FindClassName(hwnd)) return CopyToQueryBuffer(*name, buffer, size);
+    }
+    return CopyToQueryBuffer(QueryClassName(*x_, hwnd), buffer, size);
 }
 
 int X11WindowSystem::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
-    std::optional<std::string> text;
-    if (prefetch_) text = prefetch_->WindowText(hwnd);
-    if (!text) text = QueryWindowText(*x_, hwnd);
-    return CopyToQueryBuffer(*text, buffer, size);
+    if (prefetch_) {
+        if (const std::string* text = prefetch_->FindWindowText(hwnd)) return CopyToQueryBuffer(*text, buffer, size);
+    }
+    return CopyToQueryBuffer(QueryWindowText(*x_, hwnd), buffer, size);
 }
 
 bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) { return QueryOuterRect(*x_, hwnd, rect); }
