@@ -142,6 +142,13 @@ public:
         Sync();
     }
 
+    // Asks for a window's size, as its owner would.
+    void Resize(xcb_window_t window, int width, int height) {
+        const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        Sync();
+    }
+
     void MovePointer(int x, int y) {
         xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root,
                             static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
@@ -226,6 +233,27 @@ protected:
         })) << "main window frame at " << last.x << "," << last.y;
     }
 
+    // The helper's windows with their top-level at the size asked for. A window manager that has
+    // only just started may frame it at a size of its own (1x1 has been seen under load): the size
+    // is asked for again until the window has it.
+    std::unique_ptr<fensterlot::testing::TestWindows> MakeWindows(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--children", "3", "--grandchildren", "2", "--geometry",
+                                           std::to_string(kWidth) + "x" + std::to_string(kHeight) + "+80+500"});
+        auto helper = std::make_unique<fensterlot::testing::TestWindows>(arguments);
+        const xcb_window_t top = helper->Id("top");
+        int asked = 0;
+        const bool sized = WaitUntil([&] {
+            const Area area = display.OuterRect(top);
+            if (area.width == kWidth && area.height == kHeight) return true;
+            if (++asked % 25 == 0) display.Resize(top, kWidth, kHeight);
+            return false;
+        });
+        EXPECT_TRUE(sized) << "the helper's window is " << display.OuterRect(top).width << "x"
+                           << display.OuterRect(top).height;
+        return helper;
+    }
+    static constexpr int kWidth = 420, kHeight = 240;
+
     // The centre of a control on the screen, from where its widget lies in the form's inside area.
     static std::pair<int, int> CentreOf(const Display& display, forms::Form& form, const char* control) {
         const QWidget* widget = QtFormOf(form).ControlWidget(control);
@@ -243,11 +271,18 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return window->IsTracking(); }))
             << "the click at " << startX << "," << startY << " did not start inspection mode";
         for (const xcb_window_t target : path) {
-            // Just inside the window's left edge, in the gap left of the first child.
-            const Area area = display.OuterRect(target);
-            display.MovePointer(area.x + 2, area.y + area.height / 2);
-            ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == HandleTextOf(target); }))
-                << "over " << target << " Label4 shows \"" << Text("Label4") << '"';
+            // Just inside the window's left edge, in the gap left of the first child; again should a
+            // window manager still be moving the window.
+            Area area{-1, -1, 0, 0};
+            ASSERT_TRUE(WaitUntil([&] {
+                const Area now = display.OuterRect(target);
+                if (now.x != area.x || now.y != area.y) {
+                    area = now;
+                    display.MovePointer(area.x + 2, area.y + area.height / 2);
+                }
+                return Text("Label4") == HandleTextOf(target);
+            })) << "over " << target << " at " << area.x + 2 << "," << area.y + area.height / 2
+                << " Label4 shows \"" << Text("Label4") << "\", Label8 \"" << Text("Label8") << '"';
         }
         display.Click();
         ASSERT_TRUE(WaitUntil([this] { return !window->IsTracking(); })) << "the release did not end inspection";
@@ -351,8 +386,8 @@ struct BrowserView {
 
 TEST_F(BrowserOnX, mehr_lists_the_inspected_window_and_its_descendants_top_first_and_closes_back_to_the_main_window) {
     const std::string title = "Testfenster <b>fett</b>/HWND: Schließen";
-    fensterlot::testing::TestWindows helper(
-        {"--title", title, "--children", "3", "--grandchildren", "2", "--geometry", "420x240+80+500"});
+    const auto windows = MakeWindows({"--title", title});
+    const fensterlot::testing::TestWindows& helper = *windows;
     const xcb_window_t top = helper.Id("top");
     // Stacking order no longer the order of making: child1 on top, then child2, then child0.
     display.Raise(helper.Id("child1"));
@@ -447,8 +482,8 @@ TEST_F(BrowserOnX, mehr_lists_the_inspected_window_and_its_descendants_top_first
 }
 
 TEST_F(BrowserOnX, mehr_on_a_child_lists_that_child_and_its_children_only) {
-    fensterlot::testing::TestWindows helper(
-        {"--children", "3", "--grandchildren", "2", "--geometry", "420x240+80+500"});
+    const auto windows = MakeWindows({});
+    const fensterlot::testing::TestWindows& helper = *windows;
     display.Raise(helper.Id("child1.0"));
     const xcb_window_t child = helper.Id("child1");
     ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
