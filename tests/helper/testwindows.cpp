@@ -385,23 +385,33 @@ void HandleEvent(Connection& c, xcb_generic_event_t* event, std::set<xcb_window_
     }
 }
 
-// Whether every top-level is viewable. A window manager that was still starting may have lost
-// the map request: a top-level still unmapped and not yet framed (its parent the root) is asked
-// for again when `remap` is set.
-bool AllViewable(Connection& c, const std::vector<xcb_window_t>& windows, bool remap) {
+// Whether every top-level is viewable at the size asked for. A window manager that was still
+// starting may have lost the map request, or framed the window before it knew its size: a
+// top-level still unmapped and not yet framed (its parent the root) is mapped again, and one of
+// another size is asked for its size again, when `remap` is set.
+bool AllViewable(Connection& c, const std::vector<xcb_window_t>& windows, int width, int height, bool remap) {
     std::vector<xcb_get_window_attributes_cookie_t> attributes;
     std::vector<xcb_query_tree_cookie_t> trees;
+    std::vector<xcb_get_geometry_cookie_t> geometries;
     for (xcb_window_t w : windows) {
         attributes.push_back(xcb_get_window_attributes(c.get(), w));
         trees.push_back(xcb_query_tree(c.get(), w));
+        geometries.push_back(xcb_get_geometry(c.get(), w));
     }
     bool all = true;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> reply(
             xcb_get_window_attributes_reply(c.get(), attributes[i], nullptr));
         std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(xcb_query_tree_reply(c.get(), trees[i], nullptr));
-        if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE) continue;
+        std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+            xcb_get_geometry_reply(c.get(), geometries[i], nullptr));
+        const bool sized = geometry && geometry->width == width && geometry->height == height;
+        if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE && sized) continue;
         all = false;
+        if (remap && !sized) {
+            const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+            xcb_configure_window(c.get(), windows[i], XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        }
         if (remap && reply && reply->map_state == XCB_MAP_STATE_UNMAPPED && tree && tree->parent == c.screen()->root)
             xcb_map_window(c.get(), windows[i]);
     }
@@ -440,12 +450,12 @@ int Run(const Options& o) {
     std::set<xcb_window_t> waiting(made.topLevels.begin(), made.topLevels.end());
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::seconds(20);
-    auto nextRemap = start + std::chrono::milliseconds(500);
+    auto nextRemap = start + std::chrono::milliseconds(200);
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
         const bool remap = now > nextRemap;
-        if (remap) nextRemap = now + std::chrono::milliseconds(500);
-        if (AllViewable(c, made.topLevels, remap) && waiting.empty()) break;
+        if (remap) nextRemap = now + std::chrono::milliseconds(200);
+        if (AllViewable(c, made.topLevels, o.width, o.height, remap) && waiting.empty()) break;
         if (now > deadline) {
             std::fprintf(stderr, "fensterlot-testwindows: the windows never became viewable\n");
             return 1;
