@@ -15,7 +15,7 @@ namespace cli {
 namespace {
 
 using winops::sim::SimDesktop;
-using winops::sim::WindowSpec;
+using winops::sim::WindowFacts;
 
 // A desktop with one notepad window holding a button and an edit field, the edit field holding
 // one child of its own.

@@ -17,17 +17,17 @@ namespace {
 
 using winops::Hwnd;
 using winops::sim::SimDesktop;
-using winops::sim::WindowSpec;
+using winops::sim::WindowFacts;
 using Line = std::pair<std::string, int>;  // text and depth
 
 class BrowserTest : public ::testing::Test {
 protected:
     Hwnd Add(Hwnd parent, std::string className, std::string text = {}, std::uint16_t handle = 0) {
-        WindowSpec spec;
-        spec.handle = handle;
-        spec.className = std::move(className);
-        spec.text = std::move(text);
-        return desktop.AddWindow(parent, std::move(spec));
+        WindowFacts facts;
+        facts.handle = handle;
+        facts.className = std::move(className);
+        facts.text = std::move(text);
+        return desktop.AddWindow(parent, std::move(facts));
     }
     // A parent's children are kept top first, so adding in reverse gives them in the order named.
     void AddChildren(Hwnd parent, std::vector<std::pair<Hwnd*, std::string>> children) {

@@ -16,18 +16,18 @@ namespace {
 
 using forms::fake::FakeForm;
 using winops::Hwnd;
-using winops::sim::WindowSpec;
+using winops::sim::WindowFacts;
 
 class OverviewRequestTest : public ::testing::Test {
 protected:
     OverviewRequestTest() {
-        WindowSpec spec;
-        spec.className = "Top";
-        top = desktop.AddWindow(0, spec);
-        spec.className = "Child";
-        child = desktop.AddWindow(top, spec);
-        spec.className = "Grandchild";
-        desktop.AddWindow(child, spec);
+        WindowFacts facts;
+        facts.className = "Top";
+        top = desktop.AddWindow(0, facts);
+        facts.className = "Child";
+        child = desktop.AddWindow(top, facts);
+        facts.className = "Grandchild";
+        desktop.AddWindow(child, facts);
         // The modal show: note what the user sees, then close with "Schließen".
         toolkit.OnModalShow([this](FakeForm& form) {
             ++modalShows;

@@ -16,16 +16,16 @@ using winops::Hwnd;
 using winops::Rect;
 using winops::sim::ResourceCounts;
 using winops::sim::SimDesktop;
-using winops::sim::WindowSpec;
+using winops::sim::WindowFacts;
 
 class FrameHighlighterTest : public ::testing::Test {
 protected:
     FrameHighlighterTest() { desktop.PaintDistinctPattern(); }
 
     Hwnd Add(Hwnd parent, Rect rect) {
-        WindowSpec spec;
-        spec.rect = rect;
-        return desktop.AddWindow(parent, spec);
+        WindowFacts facts;
+        facts.rect = rect;
+        return desktop.AddWindow(parent, facts);
     }
 
     // Whether the outline of `rect` covers (x, y): inside the window, no further from its outer

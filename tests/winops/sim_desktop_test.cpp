@@ -14,11 +14,11 @@ protected:
     SimDesktop desktop{200, 150};
 
     Hwnd Add(Hwnd parent, std::string className, Rect rect, std::uint16_t handle = 0) {
-        WindowSpec spec;
-        spec.handle = handle;
-        spec.className = std::move(className);
-        spec.rect = rect;
-        return desktop.AddWindow(parent, std::move(spec));
+        WindowFacts facts;
+        facts.handle = handle;
+        facts.className = std::move(className);
+        facts.rect = rect;
+        return desktop.AddWindow(parent, std::move(facts));
     }
 
     std::string ClassOf(Hwnd hwnd) {
@@ -155,9 +155,9 @@ TEST_F(SimDesktopTest, the_pointer_and_the_capture_are_recorded) {
 }
 
 TEST_F(SimDesktopTest, tasks_and_modules_answer_as_the_task_records_hold_them) {
-    WindowSpec spec;
-    spec.task = 0x1A2B;
-    const Hwnd hwnd = desktop.AddWindow(0, spec);
+    WindowFacts facts;
+    facts.task = 0x1A2B;
+    const Hwnd hwnd = desktop.AddWindow(0, facts);
     desktop.AddTask(0x1A2B, "VERYLONGNAME");
     desktop.AddModule("VERYLONGN", "C:\\WINDOWS\\VERYLONG.EXE");
 
@@ -183,9 +183,9 @@ TEST_F(SimDesktopTest, tasks_and_modules_answer_as_the_task_records_hold_them) {
 }
 
 TEST_F(SimDesktopTest, texts_come_back_cut_to_the_buffer_in_characters) {
-    WindowSpec spec;
-    for (int i = 0; i < 300; ++i) spec.text += "ß";
-    const Hwnd hwnd = desktop.AddWindow(0, spec);
+    WindowFacts facts;
+    for (int i = 0; i < 300; ++i) facts.text += "ß";
+    const Hwnd hwnd = desktop.AddWindow(0, facts);
     std::string buffer(kQueryBufferSize, ' ');
     EXPECT_EQ(desktop.GetWindowText(hwnd, buffer, kQueryBufferSize), 254);
     std::string expected;

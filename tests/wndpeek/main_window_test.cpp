@@ -31,13 +31,13 @@ constexpr const char* kValueLabels[] = {"Label4", "Label6", "Label5", "Label10",
 void Furnish(SimDesktop& desktop) {
     desktop.PaintDistinctPattern();
     auto add = [&desktop](std::uint16_t handle, const char* className, winops::Rect rect) {
-        winops::sim::WindowSpec spec;
-        spec.handle = handle;
-        spec.className = className;
-        spec.text = std::string("Fenster ") + className;
-        spec.rect = rect;
-        spec.task = 0x1A2B;
-        desktop.AddWindow(0, spec);
+        winops::sim::WindowFacts facts;
+        facts.handle = handle;
+        facts.className = className;
+        facts.text = std::string("Fenster ") + className;
+        facts.rect = rect;
+        facts.task = 0x1A2B;
+        desktop.AddWindow(0, facts);
     };
     add(0x0A00, "Notepad", {20, 20, 220, 170});
     add(0x0B00, "Edit", {300, 40, 500, 200});
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, schliessen_unloads_the_window) {
 }
 
 TEST_F(MainWindowTest, mehr_opens_the_browser_on_the_window_inspected_last) {
-    winops::sim::WindowSpec child;
+    winops::sim::WindowFacts child;
     child.handle = 0x0A01;
     child.className = "Button";
     child.text = "OK";

@@ -13,7 +13,7 @@ namespace {
 
 using winops::Hwnd;
 using winops::sim::SimDesktop;
-using winops::sim::WindowSpec;
+using winops::sim::WindowFacts;
 
 // Repeats `piece` until the text holds `count` characters.
 std::string Repeat(const std::string& piece, int count) {
@@ -22,14 +22,14 @@ std::string Repeat(const std::string& piece, int count) {
     return text;
 }
 
-WindowSpec Spec(std::uint16_t handle, std::string className, std::string text = {},
+WindowFacts Spec(std::uint16_t handle, std::string className, std::string text = {},
                 winops::Htask task = 0) {
-    WindowSpec spec;
-    spec.handle = handle;
-    spec.className = std::move(className);
-    spec.text = std::move(text);
-    spec.task = task;
-    return spec;
+    WindowFacts facts;
+    facts.handle = handle;
+    facts.className = std::move(className);
+    facts.text = std::move(text);
+    facts.task = task;
+    return facts;
 }
 
 struct DetailsCase {

@@ -51,9 +51,9 @@ SimDesktop::SimDesktop(int width, int height, std::uint32_t background)
     : width_(width), height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background) {
     Window desktop;
-    desktop.spec.handle = kDesktopHandle;
-    desktop.spec.className = "#32769";
-    desktop.spec.rect = {0, 0, width, height};
+    desktop.facts.handle = kDesktopHandle;
+    desktop.facts.className = "#32769";
+    desktop.facts.rect = {0, 0, width, height};
     windows_.emplace(Desktop(), std::move(desktop));
 }
 
@@ -80,16 +80,16 @@ std::uint16_t SimDesktop::NextFreeHandle() {
     throw std::length_error("no free window handle");
 }
 
-Hwnd SimDesktop::AddWindow(Hwnd parent, WindowSpec spec) {
+Hwnd SimDesktop::AddWindow(Hwnd parent, WindowFacts facts) {
     if (parent == 0) parent = Desktop();
     Window* parentWindow = Find(parent);
     if (!parentWindow) throw std::invalid_argument("parent window does not exist");
-    if (spec.handle == 0) spec.handle = NextFreeHandle();
-    const Hwnd hwnd = SignExtend(spec.handle);
+    if (facts.handle == 0) facts.handle = NextFreeHandle();
+    const Hwnd hwnd = SignExtend(facts.handle);
     if (Exists(hwnd)) throw std::invalid_argument("window handle in use");
     parentWindow->children.insert(parentWindow->children.begin(), hwnd);
     Window window;
-    window.spec = std::move(spec);
+    window.facts = std::move(facts);
     window.parent = parent;
     windows_.emplace(hwnd, std::move(window));
     return hwnd;
@@ -140,19 +140,19 @@ void SimDesktop::PlaceBelow(Hwnd hwnd, Hwnd sibling) {
 }
 
 void SimDesktop::MoveWindow(Hwnd hwnd, const Rect& rect) {
-    if (Window* window = Find(hwnd)) window->spec.rect = rect;
+    if (Window* window = Find(hwnd)) window->facts.rect = rect;
 }
 
 void SimDesktop::SetVisible(Hwnd hwnd, bool visible) {
-    if (Window* window = Find(hwnd)) window->spec.visible = visible;
+    if (Window* window = Find(hwnd)) window->facts.visible = visible;
 }
 
 void SimDesktop::SetText(Hwnd hwnd, std::string text) {
-    if (Window* window = Find(hwnd)) window->spec.text = std::move(text);
+    if (Window* window = Find(hwnd)) window->facts.text = std::move(text);
 }
 
 void SimDesktop::SetClass(Hwnd hwnd, std::string className) {
-    if (Window* window = Find(hwnd)) window->spec.className = std::move(className);
+    if (Window* window = Find(hwnd)) window->facts.className = std::move(className);
 }
 
 std::vector<Hwnd> SimDesktop::Children(Hwnd hwnd) const {
@@ -241,7 +241,7 @@ Hwnd SimDesktop::WindowFromPoint(std::uint32_t point) {
         descended = false;
         for (Hwnd child : Find(found)->children) {
             const Window& window = *Find(child);
-            if (window.spec.visible && Contains(window.spec.rect, x, y)) {
+            if (window.facts.visible && Contains(window.facts.rect, x, y)) {
                 found = child;
                 descended = true;
                 break;
@@ -307,13 +307,13 @@ int SimDesktop::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
     Count("GetClassName");
     RunHook("GetClassName", hwnd);
     const Window* window = Find(hwnd);
-    return window ? CopyToQueryBuffer(window->spec.className, buffer, size) : 0;
+    return window ? CopyToQueryBuffer(window->facts.className, buffer, size) : 0;
 }
 
 int SimDesktop::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
     Count("GetWindowText");
     const Window* window = Find(hwnd);
-    return window ? CopyToQueryBuffer(window->spec.text, buffer, size) : 0;
+    return window ? CopyToQueryBuffer(window->facts.text, buffer, size) : 0;
 }
 
 bool SimDesktop::GetWindowRect(Hwnd hwnd, Rect& rect) {
@@ -323,7 +323,7 @@ bool SimDesktop::GetWindowRect(Hwnd hwnd, Rect& rect) {
         rect = {};
         return false;
     }
-    rect = window->spec.rect;
+    rect = window->facts.rect;
     return true;
 }
 
@@ -332,7 +332,7 @@ bool SimDesktop::GetWindowRect(Hwnd hwnd, Rect& rect) {
 Htask SimDesktop::GetWindowTask(Hwnd hwnd) {
     Count("GetWindowTask");
     const Window* window = Find(hwnd);
-    return window ? window->spec.task : 0;
+    return window ? window->facts.task : 0;
 }
 
 bool SimDesktop::TaskFindHandle(TaskEntry& entry, Htask task) {
@@ -368,9 +368,9 @@ Hdc SimDesktop::GetWindowDC(Hwnd hwnd) {
     dc.hwnd = hwnd;
     const Rect screen{0, 0, width_, height_};
     if (const Window* window = Find(hwnd)) {
-        dc.originX = window->spec.rect.left;
-        dc.originY = window->spec.rect.top;
-        dc.clip = Intersect(window->spec.rect, screen);
+        dc.originX = window->facts.rect.left;
+        dc.originY = window->facts.rect.top;
+        dc.clip = Intersect(window->facts.rect, screen);
     } else {
         dc.clip = screen;  // no window: the context of the whole screen
     }

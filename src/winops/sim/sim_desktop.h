@@ -15,7 +15,7 @@ namespace winops::sim {
 
 // What a new window is. `handle` is the 16-bit value to give it (0: one is handed out); it is
 // held sign-extended, so 0xFF38 becomes -200.
-struct WindowSpec {
+struct WindowFacts {
     std::uint16_t handle = 0;
     std::string className;
     std::string text;
@@ -51,7 +51,7 @@ public:
     Hwnd Desktop() const { return static_cast<std::int16_t>(kDesktopHandle); }
     // Adds a window on top of its parent's children (parent 0 means the desktop). Throws
     // std::invalid_argument if the handle is in use or the parent does not exist.
-    Hwnd AddWindow(Hwnd parent, WindowSpec spec);
+    Hwnd AddWindow(Hwnd parent, WindowFacts facts);
     // Removes the window and everything below it; the desktop itself stays.
     void DestroyWindow(Hwnd hwnd);
     bool Exists(Hwnd hwnd) const;
@@ -132,7 +132,7 @@ public:
 
 private:
     struct Window {
-        WindowSpec spec;
+        WindowFacts facts;
         Hwnd parent = 0;
         std::vector<Hwnd> children;  // top first
     };

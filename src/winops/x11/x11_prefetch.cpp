@@ -10,8 +10,10 @@
 namespace winops::x11 {
 namespace {
 
-// How many windows' requests are outstanding at most: bounds what waits in xcb's buffers.
-constexpr std::size_t kBatch = 4096;
+// How many windows' requests are outstanding at most: bounds what waits in xcb's buffers (some
+// megabytes). A whole level of a large tree goes out at once: each batch costs a wait for the
+// server, and the server writes its replies in fewer, larger pieces the more there are.
+constexpr std::size_t kBatch = 65536;
 
 }  // namespace
 
@@ -35,19 +37,21 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
     X11Prefetch prefetch;
     if (top <= 0) return prefetch;
     const TextAtoms atoms = InternTextAtoms(x);
-    // First pass: the child list and the property that usually answers, for every window.
+    // First pass, for every window: the child list, WM_CLASS and both names. WM_NAME is asked
+    // along with _NET_WM_NAME, not after it: many programs set only WM_NAME, and a second pass
+    // costs a wait for the server.
     struct Asked {
         Hwnd hwnd;
         Answers* answers;
         xcb_query_tree_cookie_t tree;
         xcb_get_property_cookie_t wmClass;
         xcb_get_property_cookie_t netWmName;
+        xcb_get_property_cookie_t wmName;
     };
-    // Second pass: the fallbacks, for the windows the first pass left without a class or a text.
+    // Second pass: the core class, only for the windows without a WM_CLASS class part.
     struct Fallback {
         Answers* answers;
-        std::optional<xcb_get_window_attributes_cookie_t> attributes;
-        std::optional<xcb_get_property_cookie_t> wmName;
+        xcb_get_window_attributes_cookie_t attributes;
     };
     std::vector<Hwnd> level{top};
     std::vector<Asked> asked;
@@ -66,7 +70,7 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
                 const auto window = static_cast<xcb_window_t>(hwnd);
                 asked.push_back({hwnd, &slot->second, xcb_query_tree(x.get(), window),
                                  AskTextProperty(x, hwnd, XCB_ATOM_WM_CLASS),
-                                 AskTextProperty(x, hwnd, atoms.netWmName)});
+                                 AskTextProperty(x, hwnd, atoms.netWmName), AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME)});
             }
 
             fallbacks.clear();
@@ -76,6 +80,7 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
                 std::free(error);
                 const XcbReply<xcb_get_property_reply_t> wmClass = TakeTextProperty(x, a.wmClass);
                 const XcbReply<xcb_get_property_reply_t> netWmName = TakeTextProperty(x, a.netWmName);
+                const XcbReply<xcb_get_property_reply_t> wmName = TakeTextProperty(x, a.wmName);
                 Answers& answers = *a.answers;
                 if (!tree) {  // gone: as the one-by-one queries answer for it
                     answers.parent = 0;
@@ -91,25 +96,20 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
                 answers.children.emplace(std::make_reverse_iterator(children + count),
                                          std::make_reverse_iterator(children));
                 next.insert(next.end(), answers.children->begin(), answers.children->end());
-                answers.className = ClassFromWmClass(wmClass.get());
                 answers.text = TextFromNetWmName(netWmName.get(), atoms);
-                if (answers.className && answers.text) continue;
-                Fallback& fallback = fallbacks.emplace_back(Fallback{&answers, std::nullopt, std::nullopt});
+                if (!answers.text) answers.text = TextFromWmName(wmName.get(), atoms);
+                answers.className = ClassFromWmClass(wmClass.get());
                 if (!answers.className)
-                    fallback.attributes = xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(a.hwnd));
-                if (!answers.text) fallback.wmName = AskTextProperty(x, a.hwnd, XCB_ATOM_WM_NAME);
+                    fallbacks.push_back({&answers, xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(a.hwnd))});
             }
 
             for (const Fallback& f : fallbacks) {
-                if (f.attributes) {
-                    xcb_generic_error_t* error = nullptr;
-                    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
-                        xcb_get_window_attributes_reply(x.get(), *f.attributes, &error));
-                    std::free(error);
-                    // A window gone meanwhile has no class, as the one-by-one query says.
-                    f.answers->className = attributes ? CoreClassName(*attributes) : std::string();
-                }
-                if (f.wmName) f.answers->text = TextFromWmName(TakeTextProperty(x, *f.wmName).get(), atoms);
+                xcb_generic_error_t* error = nullptr;
+                const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+                    xcb_get_window_attributes_reply(x.get(), f.attributes, &error));
+                std::free(error);
+                // A window gone meanwhile has no class, as the one-by-one query says.
+                f.answers->className = attributes ? CoreClassName(*attributes) : std::string();
             }
         }
         level = std::move(next);

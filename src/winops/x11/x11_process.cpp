@@ -38,8 +38,8 @@ WindowTaskRequest AskWindowTask(X11Connection& x, Hwnd hwnd) {
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(x.get(), &xcb_res_id);
     if (res && res->present) {
         // The server maps any id to the client that created it.
-        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        request.ids = xcb_res_query_client_ids(x.get(), 1, &spec);
+        xcb_res_client_id_spec_t client{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        request.ids = xcb_res_query_client_ids(x.get(), 1, &client);
         request.askedRes = true;
     }
     return request;
