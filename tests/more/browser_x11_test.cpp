@@ -3,18 +3,14 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +21,7 @@
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
+#include "helper/qt_on_x.h"
 #include "helper/test_windows.h"
 #include "more/browser.h"
 #include "winops/x11/x11_window_system.h"
@@ -33,28 +30,10 @@
 namespace more {
 namespace {
 
-// Delivers Qt's events until `done` holds or `seconds` have passed; says whether it holds.
-bool WaitUntil(const std::function<bool()>& done, int seconds = 10) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Delivers Qt's events for `milliseconds`.
-void Settle(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-struct Area {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using fensterlot::testing::Display;
+using fensterlot::testing::Settle;
+using fensterlot::testing::WaitUntil;
+using Area = fensterlot::testing::ScreenRect;
 
 // One outline line as the user reads it: its text and its depth (1 for the start window).
 struct Line {
@@ -63,117 +42,6 @@ struct Line {
     friend bool operator==(const Line&, const Line&) = default;
 };
 void PrintTo(const Line& line, std::ostream* out) { *out << line.depth << " \"" << line.text << '"'; }
-
-// The test's own connection to the server: the window tree, positions, titles, and the user's hands.
-class Display {
-public:
-    Display() : connection_(xcb_connect(nullptr, nullptr)) {
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    }
-    ~Display() { xcb_disconnect(connection_); }
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
-
-    xcb_connection_t* Connection() const { return connection_; }
-    bool Ok() const { return xcb_connection_has_error(connection_) == 0; }
-
-    // A window's outer rectangle (border included) in screen coordinates; empty if it is gone.
-    Area OuterRect(xcb_window_t window) const {
-        Area area;
-        auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
-        auto* origin = xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, window, screen_->root, 0, 0), nullptr);
-        if (geometry && origin) {
-            area = {origin->dst_x - geometry->border_width, origin->dst_y - geometry->border_width,
-                    geometry->width + 2 * geometry->border_width, geometry->height + 2 * geometry->border_width};
-        }
-        free(origin);
-        free(geometry);
-        return area;
-    }
-
-    // The children of `window`, top of the stacking order first.
-    std::vector<xcb_window_t> ChildrenTopFirst(xcb_window_t window) const {
-        std::vector<xcb_window_t> children;
-        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
-        if (!tree) return children;
-        const xcb_window_t* list = xcb_query_tree_children(tree);
-        children.assign(list, list + xcb_query_tree_children_length(tree));
-        free(tree);
-        return {children.rbegin(), children.rend()};
-    }
-
-    xcb_window_t Parent(xcb_window_t window) const {
-        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
-        const xcb_window_t parent = tree ? tree->parent : XCB_NONE;
-        free(tree);
-        return parent;
-    }
-
-    // The child of the root that holds `window`: the window manager's frame where one runs.
-    xcb_window_t TopLevel(xcb_window_t window) const {
-        for (xcb_window_t parent = Parent(window); parent != XCB_NONE && parent != screen_->root;
-             parent = Parent(window))
-            window = parent;
-        return window;
-    }
-
-    // The title that a window manager shows: _NET_WM_NAME, UTF-8.
-    std::string NetWmName(xcb_window_t window) const {
-        const char name[] = "_NET_WM_NAME";
-        auto* atom = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        if (!atom) return {};
-        auto* property = xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-            nullptr);
-        free(atom);
-        if (!property) return {};
-        std::string text(static_cast<const char*>(xcb_get_property_value(property)),
-                         static_cast<std::size_t>(xcb_get_property_value_length(property)));
-        free(property);
-        return text;
-    }
-
-    // Puts `window` on top of its siblings.
-    void Raise(xcb_window_t window) {
-        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        Sync();
-    }
-
-    // Asks for a window's size, as its owner would.
-    void Resize(xcb_window_t window, int width, int height) {
-        const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
-        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-        Sync();
-    }
-
-    void MovePointer(int x, int y) {
-        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root,
-                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
-        Sync();
-    }
-    // Press and release, with the events in between delivered as a user's hand would leave time for.
-    void Click() {
-        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        Sync();
-        Settle(50);
-        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        Sync();
-    }
-    void ClickAt(int x, int y) {
-        MovePointer(x, y);
-        Settle(30);
-        Click();
-    }
-
-private:
-    void Sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
-
-    xcb_connection_t* connection_;
-    xcb_screen_t* screen_ = nullptr;
-};
 
 forms::qt::QtForm& QtFormOf(forms::Form& form) { return dynamic_cast<forms::qt::QtForm&>(form); }
 

@@ -2,21 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
+#include "helper/qt_on_x.h"
 #include "helper/test_windows.h"
 #include "winops/handle_text.h"
 #include "winops/x11/x11_window_system.h"
@@ -26,101 +23,10 @@
 namespace wndpeek {
 namespace {
 
-// Delivers Qt's events until `done` holds or `seconds` have passed; says whether it holds.
-bool WaitUntil(const std::function<bool()>& done, int seconds = 10) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Delivers Qt's events for `milliseconds`.
-void Settle(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-struct ScreenRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool Contains(int px, int py) const {
-        return px >= x && px < x + width && py >= y && py < y + height;
-    }
-};
-
-// The test's own connection: where windows are, what the screen shows, and the user's hands.
-class Display {
-public:
-    Display() : connection_(xcb_connect(nullptr, nullptr)) {
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    }
-    ~Display() { xcb_disconnect(connection_); }
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
-
-    xcb_connection_t* Connection() const { return connection_; }
-    bool Ok() const { return xcb_connection_has_error(connection_) == 0; }
-    int Width() const { return screen_->width_in_pixels; }
-    int Height() const { return screen_->height_in_pixels; }
-
-    // A window's outer rectangle (border included) in screen coordinates.
-    ScreenRect OuterRect(xcb_window_t window) const {
-        ScreenRect rect;
-        auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
-        if (!geometry) return rect;
-        auto* origin = xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, window, screen_->root, 0, 0), nullptr);
-        if (origin) {
-            rect = {origin->dst_x - geometry->border_width, origin->dst_y - geometry->border_width,
-                    geometry->width + 2 * geometry->border_width,
-                    geometry->height + 2 * geometry->border_width};
-        }
-        free(origin);
-        free(geometry);
-        return rect;
-    }
-
-    // The child of the root that holds `window`: the window manager's frame where one runs.
-    xcb_window_t TopLevel(xcb_window_t window) const {
-        for (;;) {
-            auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
-            if (!tree) return window;
-            const xcb_window_t parent = tree->parent;
-            free(tree);
-            if (parent == screen_->root || parent == XCB_NONE) return window;
-            window = parent;
-        }
-    }
-
-    // The whole screen as the server holds it.
-    fensterlot::testing::ScreenPixels Pixels() const {
-        return fensterlot::testing::ScreenPixels::GrabScreen(connection_);
-    }
-
-    void MovePointer(int x, int y) {
-        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root,
-                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
-        Sync();
-    }
-    // Press and release, with the events in between delivered as a user's hand would leave time for.
-    void Click() {
-        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        Sync();
-        Settle(50);
-        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        Sync();
-    }
-
-private:
-    void Sync() { free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
-
-    xcb_connection_t* connection_;
-    xcb_screen_t* screen_ = nullptr;
-};
+using fensterlot::testing::Display;
+using fensterlot::testing::ScreenRect;
+using fensterlot::testing::Settle;
+using fensterlot::testing::WaitUntil;
 
 class MainWindowOnX : public testing::Test {
 protected:
