@@ -70,7 +70,8 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
                 const auto window = static_cast<xcb_window_t>(hwnd);
                 asked.push_back({hwnd, &slot->second, xcb_query_tree(x.get(), window),
                                  AskTextProperty(x, hwnd, XCB_ATOM_WM_CLASS),
-                                 AskTextProperty(x, hwnd, atoms.netWmName), AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME)});
+                                 AskTextProperty(x, hwnd, atoms.netWmName),
+                                 AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME)});
             }
 
             fallbacks.clear();
@@ -99,8 +100,10 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
                 answers.text = TextFromNetWmName(netWmName.get(), atoms);
                 if (!answers.text) answers.text = TextFromWmName(wmName.get(), atoms);
                 answers.className = ClassFromWmClass(wmClass.get());
-                if (!answers.className)
-                    fallbacks.push_back({&answers, xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(a.hwnd))});
+                if (!answers.className) {
+                    const auto window = static_cast<xcb_window_t>(a.hwnd);
+                    fallbacks.push_back({&answers, xcb_get_window_attributes(x.get(), window)});
+                }
             }
 
             for (const Fallback& f : fallbacks) {

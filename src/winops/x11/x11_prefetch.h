@@ -14,9 +14,9 @@ namespace winops::x11 {
 // What the server said of some windows at one moment. Details asks for one window's parent,
 // class, text and task together: one round trip. Subtree asks for the child lists, classes and
 // texts of a window and all its descendants, every request of a level sent before the first
-// reply of that level is awaited; the core class and WM_NAME are asked in a second pass, only
-// for the windows whose WM_CLASS or _NET_WM_NAME gave nothing: two round trips a level (more
-// for a level of thousands).
+// reply of that level is awaited; the core class is asked in a second pass, only for the windows
+// whose WM_CLASS gave no class: one or two round trips a level (more for a level of tens of
+// thousands).
 // A question the prefetch holds no answer for gives nullopt (Find*: nullptr); ask the server then.
 class X11Prefetch {
 public:
