@@ -13,10 +13,10 @@ namespace winops::x11 {
 
 // What the server said of some windows at one moment. Details asks for one window's parent,
 // class, text and task together: one round trip. Subtree asks for the child lists, classes and
-// texts of a window and all its descendants, every request of a level sent before the first
-// reply of that level is awaited; the core class is asked in a second pass, only for the windows
-// whose WM_CLASS gave no class: one or two round trips a level (more for a level of tens of
-// thousands).
+// texts of a window and all its descendants a level at a time, every request of a level sent
+// before the first reply of that level is awaited, the next level asked as soon as this one's
+// child lists are in; the core class is asked in a second pass, only for the windows whose
+// WM_CLASS gave no class: about one round trip a level.
 // A question the prefetch holds no answer for gives nullopt (Find*: nullptr); ask the server then.
 class X11Prefetch {
 public:
