@@ -7,20 +7,6 @@
 #include "winops/x11/x11_requests.h"
 
 namespace winops::x11 {
-namespace {
-
-// The first pass for one window: the child list, WM_CLASS and both names. WM_NAME is asked along
-// with _NET_WM_NAME, not after it: many programs set only WM_NAME, and waiting for a second pass
-// would cost more than the request.
-struct FirstPass {
-    Hwnd hwnd;
-    xcb_query_tree_cookie_t tree;
-    xcb_get_property_cookie_t wmClass;
-    xcb_get_property_cookie_t netWmName;
-    xcb_get_property_cookie_t wmName;
-};
-
-}  // namespace
 
 X11Prefetch X11Prefetch::Details(X11Connection& x, Hwnd hwnd) {
     X11Prefetch prefetch;
@@ -42,6 +28,17 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
     X11Prefetch prefetch;
     if (top <= 0) return prefetch;
     const TextAtoms atoms = InternTextAtoms(x);
+    // The first pass for one window: the child list, WM_CLASS and both names. WM_NAME is asked
+    // along with _NET_WM_NAME, not after it: many programs set only WM_NAME, and waiting for a
+    // second pass would cost more than the request.
+    struct FirstPass {
+        Hwnd hwnd;
+        Answers* answers;  // the map keeps its elements where they are while it grows
+        xcb_query_tree_cookie_t tree;
+        xcb_get_property_cookie_t wmClass;
+        xcb_get_property_cookie_t netWmName;
+        xcb_get_property_cookie_t wmName;
+    };
     // Asks the first pass for each window not asked before (a window moved to another parent
     // meanwhile may turn up twice): all the child lists, then all the names, so that the child
     // lists can be taken first and every reply is still taken in the order asked. xcb finds a
@@ -50,8 +47,10 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
         std::vector<FirstPass> asked;
         asked.reserve(windows.size());
         for (const Hwnd hwnd : windows) {
-            if (!prefetch.windows_.try_emplace(hwnd).second) continue;
-            asked.push_back({hwnd, xcb_query_tree(x.get(), static_cast<xcb_window_t>(hwnd)), {}, {}, {}});
+            const auto [slot, added] = prefetch.windows_.try_emplace(hwnd);
+            if (!added) continue;
+            const auto window = static_cast<xcb_window_t>(hwnd);
+            asked.push_back({hwnd, &slot->second, xcb_query_tree(x.get(), window), {}, {}, {}});
         }
         for (FirstPass& a : asked) {
             a.wmClass = AskTextProperty(x, a.hwnd, XCB_ATOM_WM_CLASS);
@@ -89,7 +88,7 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
             xcb_generic_error_t* error = nullptr;
             const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), level[i].tree, &error));
             std::free(error);
-            Answers& answers = prefetch.windows_[level[i].hwnd];
+            Answers& answers = *level[i].answers;
             gone[i] = !tree;
             if (!tree) {  // gone: as the one-by-one queries answer for it
                 answers.parent = 0;
@@ -112,7 +111,7 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
             const XcbReply<xcb_get_property_reply_t> wmClass = TakeTextProperty(x, a.wmClass);
             const XcbReply<xcb_get_property_reply_t> netWmName = TakeTextProperty(x, a.netWmName);
             const XcbReply<xcb_get_property_reply_t> wmName = TakeTextProperty(x, a.wmName);
-            Answers& answers = prefetch.windows_[a.hwnd];
+            Answers& answers = *a.answers;
             if (gone[i]) {
                 answers.className.emplace();
                 answers.text.emplace();
