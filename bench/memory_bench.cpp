@@ -168,7 +168,8 @@ int Run(xcb_window_t top, int seconds, int openings) {
         closer.stop();
         Settle(50);
         lastKiB = StatusKiB("VmRSS");
-        if (i == 0) firstKiB = lastKiB;
+        // The first opening fills Qt's caches once; growth is counted from the second on.
+        if (i == std::min(1, openings - 1)) firstKiB = lastKiB;
         highestKiB = std::max({highestKiB, shownKiB, lastKiB});
         std::printf("memory: %ld KiB with browser %d open (%d lines), %ld KiB after closing it\n", shownKiB,
                     i + 1, listed, lastKiB);
