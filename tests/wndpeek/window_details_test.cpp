@@ -22,7 +22,7 @@ std::string Repeat(const std::string& piece, int count) {
     return text;
 }
 
-WindowFacts Spec(std::uint16_t handle, std::string className, std::string text = {},
+WindowFacts Facts(std::uint16_t handle, std::string className, std::string text = {},
                 winops::Htask task = 0) {
     WindowFacts facts;
     facts.handle = handle;
@@ -51,8 +51,8 @@ class ShowWindowDetailsTable : public testing::TestWithParam<DetailsCase> {};
 TEST_P(ShowWindowDetailsTable, fills_the_seven_labels_as_the_window_is) {
     const DetailsCase& c = GetParam();
     SimDesktop desktop;
-    const Hwnd parent = desktop.AddWindow(0, Spec(c.parent, "Parent"));
-    const Hwnd hwnd = desktop.AddWindow(parent, Spec(c.handle, c.className, c.text, c.task));
+    const Hwnd parent = desktop.AddWindow(0, Facts(c.parent, "Parent"));
+    const Hwnd hwnd = desktop.AddWindow(parent, Facts(c.handle, c.className, c.text, c.task));
     if (c.taskModule) desktop.AddTask(c.task, c.taskModule);
     if (c.taskModule && c.modulePath) desktop.AddModule(c.taskModule, c.modulePath);
 
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 class WindowDetailsOnDesktop : public testing::Test {
 protected:
     WindowDetailsOnDesktop() {
-        window = desktop.AddWindow(0, Spec(0x1234, "Notepad", "Brief", 0x1A2B));
+        window = desktop.AddWindow(0, Facts(0x1234, "Notepad", "Brief", 0x1A2B));
         desktop.AddTask(0x1A2B, "NOTEPAD");
         desktop.AddModule("NOTEPAD", "C:\\WINDOWS\\NOTEPAD.EXE");
     }
