@@ -35,8 +35,10 @@ protected:
             shownCaption = form.Caption();
             shownAt = {form.Left(), form.Top()};
             shownLines.clear();
+            shownExpanded.clear();
             for (const auto& item : form.outline("list1").Items()) {
                 shownLines.push_back(item.text);
+                shownExpanded.push_back(item.expanded);
                 allExpanded = allExpanded && item.expanded;
             }
             EXPECT_TRUE(form.button("Command2").Click());
@@ -57,6 +59,7 @@ protected:
     std::string shownCaption;
     std::pair<int, int> shownAt{-1, -1};
     std::vector<std::string> shownLines;
+    std::vector<bool> shownExpanded;
     bool allExpanded = true;
     std::vector<forms::Pointer> pointersDuringWalk;
     int modalShows = 0;
@@ -84,6 +87,16 @@ TEST_F(OverviewRequestTest, two_requests_build_the_same_list_anew_in_a_fresh_bro
     EXPECT_EQ(toolkit.LoadCount("Form2"), 2);
     EXPECT_EQ(modalShows, 2);
     EXPECT_EQ(shownLines, first);
+}
+
+TEST_F(OverviewRequestTest, an_item_that_cannot_be_expanded_is_skipped_and_the_rest_goes_on) {
+    toolkit.OnLoad([](FakeForm& form) {
+        if (form.Name() == "Form2") form.outline("list1").FailExpanding(1);
+    });
+    RequestChildWindowOverview(toolkit.screen(), Form2, winops::HandleText(top));
+    EXPECT_EQ(modalShows, 1);
+    EXPECT_EQ(shownExpanded, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(shownPointer, forms::Pointer::Default);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace forms::fake {
 
@@ -177,6 +178,7 @@ bool FakeOutline::Expanded(int index) const { return InRange(index) && items_[in
 
 void FakeOutline::SetExpanded(int index, bool expanded) {
     if (!InRange(index)) return;
+    if (index == failExpanding_) throw std::runtime_error("item " + std::to_string(index) + " cannot be expanded");
     items_[index].expanded = expanded;
     Log("Expanded[" + std::to_string(index) + "]", BoolText(expanded));
 }

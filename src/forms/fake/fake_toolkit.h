@@ -155,10 +155,14 @@ public:
     const std::optional<OutlinePictures>& Pictures() const { return pictures_; }
     // Calls that named an index outside the list (they change nothing).
     int OutOfRangeCalls() const { return outOfRange_; }
+    // Makes expanding the item at `index` raise an error (std::runtime_error), as an outline
+    // control may for an item it cannot expand.
+    void FailExpanding(int index) { failExpanding_ = index; }
 
 private:
     bool InRange(int index) const;
     std::vector<Item> items_;
+    int failExpanding_ = -1;
     int selected_ = -1;
     std::optional<OutlinePictures> pictures_;
     mutable int outOfRange_ = 0;
