@@ -62,7 +62,8 @@ Htask TakeWindowTask(X11Connection& x, const WindowTaskRequest& request) {
     if (ids) {
         for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
              xcb_res_client_id_value_next(&it)) {
-            const xcb_res_client_id_spec_t& id = it.data->spec;  // the field's name in XCB
+            // A value record begins with the client id it answers for, mask included.
+            const auto& id = *reinterpret_cast<const xcb_res_client_id_spec_t*>(it.data);
             if (!(id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
             if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
             const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
