@@ -291,7 +291,9 @@ void RequestClose(xcb_window_t window) {
         message.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     }
-    xcb_flush(connection);
+    // The server drops what it has not yet read of a connection that has gone: the reply to a
+    // later request proves the message has been taken.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
 }
 
