@@ -362,6 +362,7 @@ TEST_F(BrowserOnX, mehr_on_a_child_lists_that_child_and_its_children_only) {
     ASSERT_NO_FATAL_FAILURE(WithBrowser([&](Browser& browser) {
         forms::Outline& list1 = browser.form().outline("list1");
         for (int i = 0; i < list1.ListCount(); ++i) items.push_back({list1.List(i), list1.Indent(i)});
+        SettledFrame(browser);  // a window manager may still be moving it
         const auto [x, y] = CentreOf(display, browser.form(), "Command2");
         display.ClickAt(x, y);
         EXPECT_TRUE(WaitUntil([&] { return !window->Form2.IsLoaded(); }));
