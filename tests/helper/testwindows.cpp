@@ -419,6 +419,27 @@ bool AllViewable(Connection& c, const std::vector<xcb_window_t>& windows, int wi
     return all;
 }
 
+// Whether the k-th top-level stands where it was asked for: its frame's top-left corner, or the
+// window's own where no window manager frames it, at the position of MakeWindows. A window manager
+// that has just framed a window may not yet have moved the frame there.
+bool AllPlaced(Connection& c, const std::vector<xcb_window_t>& windows, const Options& o) {
+    for (std::size_t k = 0; k < windows.size(); ++k) {
+        xcb_window_t outer = windows[k];
+        for (;;) {
+            std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(
+                xcb_query_tree_reply(c.get(), xcb_query_tree(c.get(), outer), nullptr));
+            if (!tree) return false;
+            if (tree->parent == c.screen()->root) break;
+            outer = tree->parent;
+        }
+        std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+            xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), outer), nullptr));
+        const int step = 20 * static_cast<int>(k);
+        if (!geometry || geometry->x != o.x + step || geometry->y != o.y + step) return false;
+    }
+    return true;
+}
+
 // The signals that end the helper, taken as readable data rather than by a handler.
 class SignalFd {
 public:
@@ -455,7 +476,11 @@ int Run(const Options& o) {
         const auto now = std::chrono::steady_clock::now();
         const bool remap = now > nextRemap;
         if (remap) nextRemap = now + std::chrono::milliseconds(200);
-        if (AllViewable(c, made.topLevels, o.width, o.height, remap) && waiting.empty()) break;
+        // A window manager may refuse a position (far off the screen, say): after a while the
+        // windows are taken where they are.
+        if (AllViewable(c, made.topLevels, o.width, o.height, remap) && waiting.empty() &&
+            (AllPlaced(c, made.topLevels, o) || now > start + std::chrono::seconds(3)))
+            break;
         if (now > deadline) {
             std::fprintf(stderr, "fensterlot-testwindows: the windows never became viewable\n");
             return 1;
