@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ std::variant<Command, UsageError> Parse(std::vector<std::string_view> args) {
 struct HandleCase {
     std::string_view text;
     std::optional<winops::Hwnd> handle;
+    friend void PrintTo(const HandleCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class HandleArgumentTest : public ::testing::TestWithParam<HandleCase> {};
@@ -27,7 +29,7 @@ TEST_P(HandleArgumentTest, reads_decimal_and_hex_handles_and_refuses_the_rest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, HandleArgumentTest,
+    HandleTexts, HandleArgumentTest,
     ::testing::Values(HandleCase{" 4660", 4660}, HandleCase{"4660", 4660}, HandleCase{"-200", -200},
                       HandleCase{"0", 0}, HandleCase{"0x1234", 0x1234}, HandleCase{"0X1e00003", 0x1e00003},
                       HandleCase{"0xffffff38", -200}, HandleCase{"0x7fffffff", 0x7fffffff},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 
 namespace cli {
 namespace {
@@ -18,6 +19,7 @@ struct EscapeCase {
     std::string_view name;
     std::string_view text;
     std::string_view json;
+    friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class JsonStringTest : public ::testing::TestWithParam<EscapeCase> {};

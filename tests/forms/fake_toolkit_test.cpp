@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <vector>
+#include <ostream>
 
 namespace forms::fake {
 namespace {
@@ -92,6 +93,7 @@ struct KeyCase {
     bool escape;
     bool enabled;
     bool expectClick;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DefaultAndCancelTest : public FakeFormsTest, public ::testing::WithParamInterface<KeyCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 
 namespace more {
 namespace {
@@ -14,6 +15,7 @@ struct LineCase {
     int textCount;
     winops::Hwnd hwnd;
     const char* line;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << "0x" << std::hex << (c.hwnd & 0xFFFF); }
 };
 
 class WindowLineFormat : public ::testing::TestWithParam<LineCase> {};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <ostream>
 
 #include "winops/sim/sim_desktop.h"
 #include "wndpeek/form1_values.h"
@@ -85,6 +86,7 @@ struct Order {
     const char* name;
     bool childFirstOn;
     bool childFirstOff;
+    friend void PrintTo(const Order& c, std::ostream* os) { *os << c.name; }
 };
 
 class NestedOutlines : public FrameHighlighterTest, public ::testing::WithParamInterface<Order> {};

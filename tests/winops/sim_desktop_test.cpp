@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include <ostream>
 
 namespace winops::sim {
 namespace {
@@ -31,6 +32,7 @@ protected:
 struct HandleCase {
     std::uint16_t chosen;
     Hwnd held;
+    friend void PrintTo(const HandleCase& c, std::ostream* os) { *os << "0x" << std::hex << c.chosen; }
 };
 
 class SignExtension : public SimDesktopTest, public ::testing::WithParamInterface<HandleCase> {};

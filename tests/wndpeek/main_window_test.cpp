@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <ostream>
 
 #include "forms/fake/fake_toolkit.h"
 #include "recording_window_system.h"
@@ -325,6 +326,7 @@ TEST_F(MainWindowTest, mehr_opens_the_browser_on_the_window_inspected_last) {
 
 struct PlacementCase {
     int screenWidth, screenHeight;  // twips
+    friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.screenWidth << "x" << c.screenHeight; }
 };
 
 class MainWindowPlacement : public testing::TestWithParam<PlacementCase> {};
