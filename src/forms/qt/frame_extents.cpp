@@ -20,9 +20,6 @@ constexpr auto kResend = std::chrono::milliseconds(100);
 constexpr std::uint32_t kMinSize = 16;
 constexpr std::uint32_t kMaxSize = 32;
 
-struct Disconnect {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
 struct Free {
     void operator()(void* p) const { std::free(p); }
 };
@@ -54,9 +51,15 @@ bool ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, Q
 
 }  // namespace
 
-QMargins AskWindowManagerForFrame() {
-    std::unique_ptr<xcb_connection_t, Disconnect> connection(xcb_connect(nullptr, nullptr));
-    xcb_connection_t* c = connection.get();
+FrameProbe::~FrameProbe() {
+    if (connection_ == nullptr) return;
+    if (window_ != 0) xcb_destroy_window(connection_, window_);
+    xcb_disconnect(connection_);
+}
+
+QMargins FrameProbe::Ask() {
+    if (connection_ == nullptr) connection_ = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* c = connection_;
     if (xcb_connection_has_error(c)) return {};
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t check = Intern(c, "_NET_SUPPORTING_WM_CHECK");
@@ -64,27 +67,29 @@ QMargins AskWindowManagerForFrame() {
     const xcb_atom_t extents = Intern(c, "_NET_FRAME_EXTENTS");
     if (!WindowManagerRuns(c, screen->root, check)) return {};
 
-    const xcb_window_t probe = xcb_generate_id(c);
-    const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 100, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, events);
-    // A window of fixed size, as the forms are: a manager frames those without resize handles.
-    std::uint32_t sizeHints[18] = {};
-    sizeHints[0] = kMinSize | kMaxSize;
-    sizeHints[5] = sizeHints[7] = 100;  // minimum width, maximum width
-    sizeHints[6] = sizeHints[8] = 100;  // minimum height, maximum height
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
-                        sizeHints);
+    if (window_ == 0) {
+        window_ = xcb_generate_id(c);
+        const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, events);
+        // A window of fixed size, as the forms are: a manager frames those without resize handles.
+        std::uint32_t sizeHints[18] = {};
+        sizeHints[0] = kMinSize | kMaxSize;
+        sizeHints[5] = sizeHints[7] = 100;  // minimum width, maximum width
+        sizeHints[6] = sizeHints[8] = 100;  // minimum height, maximum height
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                            18, sizeHints);
+    }
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = probe;
+    message.window = window_;
     message.type = request;
 
     // A manager that has only just started may drop the request: it is sent again until answered.
     QMargins frame;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!ReadExtents(c, probe, extents, frame)) {
+    while (!ReadExtents(c, window_, extents, frame)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || xcb_connection_has_error(c)) break;
         xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -95,8 +100,6 @@ QMargins AskWindowManagerForFrame() {
         while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
         }
     }
-    xcb_destroy_window(c, probe);
-    xcb_flush(c);
     return frame;
 }
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "forms/qt/frame_extents.h"
 #include "forms/qt/qt_form.h"
 
 namespace forms::qt {
@@ -63,7 +62,7 @@ QMargins QtToolkit::KnownFrame() {
         frameAsked_ = true;
         const QScreen* screen = QGuiApplication::primaryScreen();
         const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-        const QMargins frame = AskWindowManagerForFrame();
+        const QMargins frame = frameProbe_.Ask();
         knownFrame_ = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio),
                                qRound(frame.right() / ratio), qRound(frame.bottom() / ratio));
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/qt/frame_extents.h"
 #include "forms/qt/qt_input_source.h"
 
 class QEventLoop;
@@ -98,6 +99,7 @@ private:
     QtForm* captured_ = nullptr;
     QEventLoop* runLoop_ = nullptr;
     std::optional<QPoint> eventPosition_;
+    FrameProbe frameProbe_;
     QMargins knownFrame_;
     bool frameAsked_ = false;
     bool quitOnLastWindowClosed_ = true;
