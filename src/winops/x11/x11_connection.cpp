@@ -24,7 +24,13 @@ std::unique_ptr<X11Connection> X11Connection::Open(const char* display) {
 X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
     : connection_(connection), screen_(screen) {}
 
-X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+// The server drops what it has not yet read from a client that has hung up: a last round trip
+// makes sure the last drawing (an outline taken away, say) has been done.
+X11Connection::~X11Connection() {
+    if (xcb_connection_has_error(connection_) == 0)
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    xcb_disconnect(connection_);
+}
 
 xcb_atom_t X11Connection::Atom(std::string_view name) {
     if (auto found = atoms_.find(name); found != atoms_.end()) return found->second;
