@@ -440,6 +440,24 @@ bool AllPlaced(Connection& c, const std::vector<xcb_window_t>& windows, const Op
     return true;
 }
 
+// Whether a window manager owns the screen: it then frames each top-level and marks it with
+// WM_STATE once it is done with it.
+bool ManagerRuns(Connection& c) {
+    std::unique_ptr<xcb_get_selection_owner_reply_t, FreeReply> owner(xcb_get_selection_owner_reply(
+        c.get(), xcb_get_selection_owner(c.get(), c.Atom("WM_S0")), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
+bool AllMarkedManaged(Connection& c, const std::vector<xcb_window_t>& windows) {
+    const xcb_atom_t wmState = c.Atom("WM_STATE");
+    for (xcb_window_t w : windows) {
+        std::unique_ptr<xcb_get_property_reply_t, FreeReply> state(xcb_get_property_reply(
+            c.get(), xcb_get_property(c.get(), 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 2), nullptr));
+        if (!state || state->type == XCB_ATOM_NONE) return false;
+    }
+    return true;
+}
+
 // The signals that end the helper, taken as readable data rather than by a handler.
 class SignalFd {
 public:
@@ -469,6 +487,7 @@ int Run(const Options& o) {
 
     // Each top-level reports its MapNotify, however long a window manager takes to frame it.
     std::set<xcb_window_t> waiting(made.topLevels.begin(), made.topLevels.end());
+    const bool managed = ManagerRuns(c);
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::seconds(20);
     auto nextRemap = start + std::chrono::milliseconds(200);
@@ -479,10 +498,11 @@ int Run(const Options& o) {
         // A window manager may refuse a position (far off the screen, say): after a while the
         // windows are taken where they are.
         if (AllViewable(c, made.topLevels, o.width, o.height, remap) && waiting.empty() &&
+            (!managed || AllMarkedManaged(c, made.topLevels)) &&
             (AllPlaced(c, made.topLevels, o) || now > start + std::chrono::seconds(3)))
             break;
         if (now > deadline) {
-            std::fprintf(stderr, "fensterlot-testwindows: the windows never became viewable\n");
+            std::fprintf(stderr, "fensterlot-testwindows: the windows never became viewable (and managed, under a window manager)\n");
             return 1;
         }
         pollfd fds[] = {{xcb_get_file_descriptor(c.get()), POLLIN, 0}};
