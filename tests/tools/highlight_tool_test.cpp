@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend_fixture.h"
+#include "winops/x11/backend_fixture.h"
 
 extern char** environ;
 
