@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdlib>
 #include <string_view>
-#include <unordered_set>
 
 #include "cli/json_writer.h"
 #include "more/window_line.h"
 #include "winops/handle_text.h"
 #include "winops/records.h"
+#include "winops/subtree_walk.h"
 #include "winops/text_cut.h"
 #include "wndpeek/form1_layout.h"
 
@@ -66,27 +66,9 @@ std::vector<TreeEntry> CollectTree(winops::WindowSystem& ws, winops::Hwnd start)
                         std::move(line)});
     };
 
-    // The walk keeps its own stack: a deep tree needs no deep recursion. Each window's children
-    // are taken in one query and each window is listed once, however the tree changes meanwhile.
-    struct SiblingList {
-        std::vector<winops::Hwnd> windows;
-        std::size_t next = 0;
-    };
-    std::unordered_set<winops::Hwnd> listed{start};
     add(start, 1);
-    std::vector<SiblingList> open;
-    open.push_back({ws.GetChildWindows(start)});
-    while (!open.empty()) {
-        SiblingList& current = open.back();
-        if (current.next == current.windows.size()) {
-            open.pop_back();
-            continue;
-        }
-        const winops::Hwnd w = current.windows[current.next++];
-        if (w == 0 || !listed.insert(w).second) continue;
-        add(w, static_cast<int>(open.size()) + 1);
-        open.push_back({ws.GetChildWindows(w)});
-    }
+    winops::WalkDescendants(ws, start, ws.GetChildWindows(start),
+                            [&](winops::Hwnd w, int depth) { add(w, depth + 1); });
     return tree;
 }
 

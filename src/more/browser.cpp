@@ -2,12 +2,13 @@
 #include "more/browser.h"
 
 #include <string>
-#include <unordered_set>
+#include <utility>
 
 #include "more/form2_layout.h"
 #include "more/outline_pictures.h"
 #include "more/window_line.h"
 #include "winops/handle_text.h"
+#include "winops/subtree_walk.h"
 
 namespace more {
 
@@ -53,31 +54,12 @@ void Browser::Command2Click() { form_->Unload(); }
 void Browser::AddWindowLine(winops::Hwnd hwnd) { more::AddWindowLine(ws_, list1, Level, hwnd); }
 
 void Browser::WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows) {
-    struct SiblingList {
-        std::vector<winops::Hwnd> windows;
-        std::size_t next = 0;
-    };
-    // The parent has been listed already; no window is listed twice, even one that moved to
-    // another parent during the walk.
-    std::unordered_set<winops::Hwnd> listed{parent};
-
-    std::vector<SiblingList> open;
-    ++Level;
-    open.push_back({std::move(windows)});
-    while (!open.empty()) {
-        SiblingList& current = open.back();
-        if (current.next == current.windows.size()) {
-            open.pop_back();
-            --Level;
-            continue;
-        }
-        const winops::Hwnd w = current.windows[current.next++];
-        if (w == 0 || !listed.insert(w).second) continue;
+    const int parentLevel = Level;
+    winops::WalkDescendants(ws_, parent, std::move(windows), [&](winops::Hwnd w, int depth) {
+        Level = parentLevel + depth;
         AddWindowLine(w);
-        std::vector<winops::Hwnd> children = ws_.GetChildWindows(w);
-        ++Level;
-        open.push_back({std::move(children)});
-    }
+    });
+    Level = parentLevel;
 }
 
 }  // namespace more

@@ -29,9 +29,10 @@ private:
 
     void AddWindowLine(winops::Hwnd hwnd);
     // Lists each window of `windows` (the children of `parent`, top first) and, depth-first, its
-    // descendants, one level deeper than the caller. The children of each window are taken once,
-    // in one query, and the walk keeps its own stack, so it ends and lists each window at most
-    // once however deep the tree is and however it changes meanwhile.
+    // descendants, one level deeper than the caller, with winops::WalkDescendants: the children
+    // of each window are taken once, in one query, so the walk ends and lists each window at most
+    // once however deep the tree is and however it changes meanwhile. Level is back at the
+    // caller's when it returns.
     void WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows);
 
     winops::WindowSystem& ws_;
