@@ -10,7 +10,7 @@
 #include "winops/handle_text.h"
 #include "winops/records.h"
 #include "winops/subtree_walk.h"
-#include "winops/text_cut.h"
+#include "winops/text_query.h"
 #include "wndpeek/form1_layout.h"
 
 namespace cli {
@@ -40,30 +40,18 @@ const DetailField& FieldOf(std::string_view valueLabel) {
     std::abort();  // the main window's rows name only these labels
 }
 
-// A query into a buffer of 255 blanks, told 255, as the windows make it; one buffer serves all
-// the queries of a walk.
-template <typename Query>
-std::pair<std::string, int> AskText(std::string& buffer, Query query) {
-    buffer.assign(winops::kQueryBufferSize, ' ');
-    const int count = query(buffer);
-    return {count > 0 ? winops::FirstChars(buffer, static_cast<std::size_t>(count)) : std::string(), count};
-}
-
 }  // namespace
 
 std::vector<TreeEntry> CollectTree(winops::WindowSystem& ws, winops::Hwnd start) {
     std::vector<TreeEntry> tree;
     if (start == 0) return tree;
     const winops::PrefetchScope prefetch(ws, start, winops::WindowSystem::Prefetch::Subtree);
-    std::string buffer;
     auto add = [&](winops::Hwnd hwnd, int depth) {
-        auto [className, classCount] =
-            AskText(buffer, [&](std::string& b) { return ws.GetClassName(hwnd, b, winops::kQueryBufferSize); });
-        auto [text, textCount] =
-            AskText(buffer, [&](std::string& b) { return ws.GetWindowText(hwnd, b, winops::kQueryBufferSize); });
-        std::string line = more::WindowLine(className, text, textCount, hwnd);
-        tree.push_back({hwnd, depth, std::move(className), textCount > 0 ? std::move(text) : "(none)",
-                        std::move(line)});
+        winops::QueriedText className = winops::ReadClassName(ws, hwnd);
+        winops::QueriedText text = winops::ReadWindowText(ws, hwnd);
+        std::string line = more::WindowLine(className.text, text.text, text.count, hwnd);
+        tree.push_back({hwnd, depth, std::move(className.text),
+                        text.count > 0 ? std::move(text.text) : std::string(more::kNoCaption), std::move(line)});
     };
 
     add(start, 1);
