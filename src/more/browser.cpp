@@ -20,18 +20,18 @@ Browser::Browser(forms::Toolkit& toolkit, winops::WindowSystem& ws)
       Command1(form_->button("Command1")),
       Command2(form_->button("Command2")) {
     GiveOutlinePictures(list1);
-    Command1.OnClick([this] { Command1Click(); });
-    Text1.OnChange([this] { Text1Change(); });
-    Command2.OnClick([this] { Command2Click(); });
-    Load();
+    Command1.OnClick([this] { Command1_Click(); });
+    Text1.OnChange([this] { Text1_Change(); });
+    Command2.OnClick([this] { Command2_Click(); });
+    Form_Load();
 }
 
-void Browser::Load() {
+void Browser::Form_Load() {
     Level = 0;
     form_->Move(0, 0);
 }
 
-void Browser::Command1Click() {
+void Browser::Command1_Click() {
     // A text that is no handle ("CE:Desktopwindow", as laid out) leaves the outline as it is.
     const auto start = winops::ReadHandleText(Text1.Text());
     if (!start) return;
@@ -44,12 +44,12 @@ void Browser::Command1Click() {
     WalkSiblings(*start, ws_.GetChildWindows(*start));
 }
 
-void Browser::Text1Change() {
+void Browser::Text1_Change() {
     const std::string text = Text1.Text();
     Command1.SetEnabled(text.find_first_not_of(' ') != std::string::npos);
 }
 
-void Browser::Command2Click() { form_->Unload(); }
+void Browser::Command2_Click() { form_->Unload(); }
 
 void Browser::AddWindowLine(winops::Hwnd hwnd) { more::AddWindowLine(ws_, list1, Level, hwnd); }
 
