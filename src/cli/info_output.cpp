@@ -91,10 +91,10 @@ std::string DetailsJson(const wndpeek::WindowDetails& details) {
 std::string TreeText(const std::vector<TreeEntry>& tree) {
     std::string out;
     std::size_t size = 0;
-    for (const TreeEntry& entry : tree) size += 2 * static_cast<std::size_t>(entry.depth) + entry.line.size();
+    for (const TreeEntry& entry : tree) size += kTreeIndent * static_cast<std::size_t>(entry.depth) + entry.line.size();
     out.reserve(size);
     for (const TreeEntry& entry : tree) {
-        out.append(2 * static_cast<std::size_t>(entry.depth - 1), ' ');
+        out.append(kTreeIndent * static_cast<std::size_t>(entry.depth - 1), ' ');
         out += entry.line;
         out += '\n';
     }

@@ -8,6 +8,10 @@
 namespace cli {
 namespace {
 
+constexpr unsigned char kFirstPrintable = 0x20;  // below it the control characters
+constexpr unsigned char kDelete = 0x7F;
+constexpr unsigned char kFirstNonAscii = 0x80;
+
 void AppendEscape(std::string& out, unsigned char c) {
     static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
                                                '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
@@ -27,10 +31,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
             out += '\\';
             out += static_cast<char>(c);
             ++i;
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (c < kFirstPrintable || c == kDelete) {
             AppendEscape(out, c);
             ++i;
-        } else if (c < 0x80) {
+        } else if (c < kFirstNonAscii) {
             out += static_cast<char>(c);
             ++i;
         } else {
