@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdlib>
 #include <string_view>
-#include <unordered_set>
 
 #include "cli/json_writer.h"
 #include "more/window_line.h"
 #include "winops/handle_text.h"
 #include "winops/records.h"
-#include "winops/text_cut.h"
+#include "winops/subtree_walk.h"
+#include "winops/text_query.h"
 #include "wndpeek/form1_layout.h"
 
 namespace cli {
@@ -40,53 +40,23 @@ const DetailField& FieldOf(std::string_view valueLabel) {
     std::abort();  // the main window's rows name only these labels
 }
 
-// A query into a buffer of 255 blanks, told 255, as the windows make it; one buffer serves all
-// the queries of a walk.
-template <typename Query>
-std::pair<std::string, int> AskText(std::string& buffer, Query query) {
-    buffer.assign(winops::kQueryBufferSize, ' ');
-    const int count = query(buffer);
-    return {count > 0 ? winops::FirstChars(buffer, static_cast<std::size_t>(count)) : std::string(), count};
-}
-
 }  // namespace
 
 std::vector<TreeEntry> CollectTree(winops::WindowSystem& ws, winops::Hwnd start) {
     std::vector<TreeEntry> tree;
     if (start == 0) return tree;
     const winops::PrefetchScope prefetch(ws, start, winops::WindowSystem::Prefetch::Subtree);
-    std::string buffer;
     auto add = [&](winops::Hwnd hwnd, int depth) {
-        auto [className, classCount] =
-            AskText(buffer, [&](std::string& b) { return ws.GetClassName(hwnd, b, winops::kQueryBufferSize); });
-        auto [text, textCount] =
-            AskText(buffer, [&](std::string& b) { return ws.GetWindowText(hwnd, b, winops::kQueryBufferSize); });
-        std::string line = more::WindowLine(className, text, textCount, hwnd);
-        tree.push_back({hwnd, depth, std::move(className), textCount > 0 ? std::move(text) : "(none)",
-                        std::move(line)});
+        winops::QueriedText className = winops::ReadClassName(ws, hwnd);
+        winops::QueriedText text = winops::ReadWindowText(ws, hwnd);
+        std::string line = more::WindowLine(className.text, text.text, text.count, hwnd);
+        tree.push_back({hwnd, depth, std::move(className.text),
+                        text.count > 0 ? std::move(text.text) : std::string(more::kNoCaption), std::move(line)});
     };
 
-    // The walk keeps its own stack: a deep tree needs no deep recursion. Each window's children
-    // are taken in one query and each window is listed once, however the tree changes meanwhile.
-    struct SiblingList {
-        std::vector<winops::Hwnd> windows;
-        std::size_t next = 0;
-    };
-    std::unordered_set<winops::Hwnd> listed{start};
     add(start, 1);
-    std::vector<SiblingList> open;
-    open.push_back({ws.GetChildWindows(start)});
-    while (!open.empty()) {
-        SiblingList& current = open.back();
-        if (current.next == current.windows.size()) {
-            open.pop_back();
-            continue;
-        }
-        const winops::Hwnd w = current.windows[current.next++];
-        if (w == 0 || !listed.insert(w).second) continue;
-        add(w, static_cast<int>(open.size()) + 1);
-        open.push_back({ws.GetChildWindows(w)});
-    }
+    winops::WalkDescendants(ws, start, ws.GetChildWindows(start),
+                            [&](winops::Hwnd w, int depth) { add(w, depth + 1); });
     return tree;
 }
 
@@ -121,10 +91,10 @@ std::string DetailsJson(const wndpeek::WindowDetails& details) {
 std::string TreeText(const std::vector<TreeEntry>& tree) {
     std::string out;
     std::size_t size = 0;
-    for (const TreeEntry& entry : tree) size += 2 * static_cast<std::size_t>(entry.depth) + entry.line.size();
+    for (const TreeEntry& entry : tree) size += kTreeIndent * static_cast<std::size_t>(entry.depth) + entry.line.size();
     out.reserve(size);
     for (const TreeEntry& entry : tree) {
-        out.append(2 * static_cast<std::size_t>(entry.depth - 1), ' ');
+        out.append(kTreeIndent * static_cast<std::size_t>(entry.depth - 1), ' ');
         out += entry.line;
         out += '\n';
     }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cli/info_output.h"
-#include "winops/handle_text.h"
 #include "wndpeek/window_details.h"
 
 namespace cli {
@@ -43,7 +42,7 @@ int RunWithoutWindowSystem(const std::variant<Command, UsageError>& parsed, std:
         out << VersionText();
         return kExitOk;
     }
-    return -1;
+    return kNeedsWindowSystem;
 }
 
 int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd root, std::ostream& out,

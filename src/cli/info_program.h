@@ -12,6 +12,7 @@ namespace cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoWindow = 1;  // no such window, or no window system to ask
 inline constexpr int kExitUsage = 2;
+inline constexpr int kNeedsWindowSystem = -1;  // no exit code: the command is still to be run
 
 // Runs an At, Window or Tree command against `ws`, whose root window is `root` (the start of a
 // tree without handle). The particulars or the tree go to `out`; a handle or point that names no
@@ -20,7 +21,7 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
                std::ostream& err);
 
 // Prints a usage error (and gives kExitUsage) or the help or the version (and gives kExitOk);
-// gives -1 for a command that needs the window system.
+// gives kNeedsWindowSystem for a command that needs the window system.
 int RunWithoutWindowSystem(const std::variant<Command, UsageError>& parsed, std::ostream& out,
                            std::ostream& err);
 

@@ -3,10 +3,14 @@
 
 #include <array>
 
+#include "winops/utf8.h"
+
 namespace cli {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr unsigned char kFirstPrintable = 0x20;  // below it the control characters
+constexpr unsigned char kDelete = 0x7F;
+constexpr unsigned char kFirstNonAscii = 0x80;
 
 void AppendEscape(std::string& out, unsigned char c) {
     static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
@@ -14,34 +18,6 @@ void AppendEscape(std::string& out, unsigned char c) {
     out += "\\u00";
     out += kHex[c >> 4];
     out += kHex[c & 0xF];
-}
-
-// The length of the well-formed UTF-8 sequence at the start of `bytes` (lead byte >= 0x80), or,
-// when it is ill-formed, 0 and in `bad` the length of its maximal ill-formed part (at least 1).
-std::size_t WellFormedLength(std::string_view bytes, std::size_t& bad) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range allowed for the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // no overlong forms
-        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-    }
-    std::size_t good = 1;
-    while (length > 0 && good < length && good < bytes.size()) {
-        const auto next = static_cast<unsigned char>(bytes[good]);
-        if (next < (good == 1 ? low : 0x80) || next > (good == 1 ? high : 0xBF)) break;
-        ++good;
-    }
-    if (length > 0 && good == length) return length;
-    bad = good;
-    return 0;
 }
 
 }  // namespace
@@ -55,21 +31,19 @@ void AppendJsonString(std::string& out, std::string_view text) {
             out += '\\';
             out += static_cast<char>(c);
             ++i;
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (c < kFirstPrintable || c == kDelete) {
             AppendEscape(out, c);
             ++i;
-        } else if (c < 0x80) {
+        } else if (c < kFirstNonAscii) {
             out += static_cast<char>(c);
             ++i;
         } else {
-            std::size_t bad = 0;
-            if (const std::size_t length = WellFormedLength(text.substr(i), bad)) {
-                out.append(text.substr(i, length));
-                i += length;
-            } else {
-                out += kReplacement;
-                i += bad;
-            }
+            const winops::Utf8Part part = winops::FirstUtf8Part(text.substr(i));
+            if (part.wellFormed)
+                out.append(text.substr(i, part.length));
+            else
+                out += winops::kReplacementCharacter;
+            i += part.length;
         }
     }
     out += '"';

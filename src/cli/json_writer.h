@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -25,7 +26,7 @@ public:
     void String(std::string_view value);
     void Integer(std::int64_t value);
 
-    const std::string& Text() const { return out_; }
+    // The text written so far, taken out of the writer.
     std::string Take() { return std::move(out_); }
 
 private:

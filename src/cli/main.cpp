@@ -23,7 +23,7 @@ winops::Hwnd RootWindow(winops::WindowSystem& ws) {
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = cli::ParseCommandLine(args);
-    if (const int code = cli::RunWithoutWindowSystem(parsed, std::cout, std::cerr); code >= 0) return code;
+    if (const int code = cli::RunWithoutWindowSystem(parsed, std::cout, std::cerr); code != cli::kNeedsWindowSystem) return code;
 
     const std::unique_ptr<winops::WindowSystem> ws = winops::x11::OpenX11WindowSystem(nullptr);
     if (!ws) {

@@ -2,12 +2,13 @@
 #include "more/browser.h"
 
 #include <string>
-#include <unordered_set>
+#include <utility>
 
 #include "more/form2_layout.h"
 #include "more/outline_pictures.h"
 #include "more/window_line.h"
 #include "winops/handle_text.h"
+#include "winops/subtree_walk.h"
 
 namespace more {
 
@@ -19,18 +20,18 @@ Browser::Browser(forms::Toolkit& toolkit, winops::WindowSystem& ws)
       Command1(form_->button("Command1")),
       Command2(form_->button("Command2")) {
     GiveOutlinePictures(list1);
-    Command1.OnClick([this] { Command1Click(); });
-    Text1.OnChange([this] { Text1Change(); });
-    Command2.OnClick([this] { Command2Click(); });
-    Load();
+    Command1.OnClick([this] { Command1_Click(); });
+    Text1.OnChange([this] { Text1_Change(); });
+    Command2.OnClick([this] { Command2_Click(); });
+    Form_Load();
 }
 
-void Browser::Load() {
+void Browser::Form_Load() {
     Level = 0;
     form_->Move(0, 0);
 }
 
-void Browser::Command1Click() {
+void Browser::Command1_Click() {
     // A text that is no handle ("CE:Desktopwindow", as laid out) leaves the outline as it is.
     const auto start = winops::ReadHandleText(Text1.Text());
     if (!start) return;
@@ -43,41 +44,22 @@ void Browser::Command1Click() {
     WalkSiblings(*start, ws_.GetChildWindows(*start));
 }
 
-void Browser::Text1Change() {
+void Browser::Text1_Change() {
     const std::string text = Text1.Text();
     Command1.SetEnabled(text.find_first_not_of(' ') != std::string::npos);
 }
 
-void Browser::Command2Click() { form_->Unload(); }
+void Browser::Command2_Click() { form_->Unload(); }
 
 void Browser::AddWindowLine(winops::Hwnd hwnd) { more::AddWindowLine(ws_, list1, Level, hwnd); }
 
 void Browser::WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows) {
-    struct SiblingList {
-        std::vector<winops::Hwnd> windows;
-        std::size_t next = 0;
-    };
-    // The parent has been listed already; no window is listed twice, even one that moved to
-    // another parent during the walk.
-    std::unordered_set<winops::Hwnd> listed{parent};
-
-    std::vector<SiblingList> open;
-    ++Level;
-    open.push_back({std::move(windows)});
-    while (!open.empty()) {
-        SiblingList& current = open.back();
-        if (current.next == current.windows.size()) {
-            open.pop_back();
-            --Level;
-            continue;
-        }
-        const winops::Hwnd w = current.windows[current.next++];
-        if (w == 0 || !listed.insert(w).second) continue;
+    const int parentLevel = Level;
+    winops::WalkDescendants(ws_, parent, std::move(windows), [&](winops::Hwnd w, int depth) {
+        Level = parentLevel + depth;
         AddWindowLine(w);
-        std::vector<winops::Hwnd> children = ws_.GetChildWindows(w);
-        ++Level;
-        open.push_back({std::move(children)});
-    }
+    });
+    Level = parentLevel;
 }
 
 }  // namespace more

@@ -18,20 +18,19 @@ public:
     Browser& operator=(const Browser&) = delete;
 
     forms::Form& form() { return *form_; }
-    // The depth the next line gets: 0 after loading, 1 after Find.
-    int CurrentLevel() const { return Level; }
 
 private:
-    void Load();
-    void Command1Click();  // Find
-    void Text1Change();
-    void Command2Click();  // Close
+    void Form_Load();
+    void Command1_Click();  // Find
+    void Text1_Change();
+    void Command2_Click();  // Close
 
     void AddWindowLine(winops::Hwnd hwnd);
     // Lists each window of `windows` (the children of `parent`, top first) and, depth-first, its
-    // descendants, one level deeper than the caller. The children of each window are taken once,
-    // in one query, and the walk keeps its own stack, so it ends and lists each window at most
-    // once however deep the tree is and however it changes meanwhile.
+    // descendants, one level deeper than the caller, with winops::WalkDescendants: the children
+    // of each window are taken once, in one query, so the walk ends and lists each window at most
+    // once however deep the tree is and however it changes meanwhile. Level is back at the
+    // caller's when it returns.
     void WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows);
 
     winops::WindowSystem& ws_;
@@ -40,7 +39,7 @@ private:
     forms::TextBox& Text1;
     forms::CommandButton& Command1;
     forms::CommandButton& Command2;
-    int Level = 0;
+    int Level = 0;  // the depth the next line gets
 };
 
 }  // namespace more

@@ -9,8 +9,11 @@
 
 namespace more {
 
+// What a line shows for the text of a window without one.
+inline constexpr std::string_view kNoCaption = "(none)";
+
 // The line of one window: "Classname:" and the class name, "/Caption:" and the first
-// `textCount` characters of `windowText` (or "(none)" when the count is 0 or less), "/HWND:" and
+// `textCount` characters of `windowText` (or kNoCaption when the count is 0 or less), "/HWND:" and
 // the handle's text (" 500", "-200"). Nothing in the class name or text is quoted or replaced.
 std::string WindowLine(std::string_view className, std::string_view windowText, int textCount,
                        winops::Hwnd hwnd);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "winops/handle_text.h"
-#include "winops/text_cut.h"
+#include "winops/text_query.h"
 #include "wndpeek/form1_layout.h"
 
 namespace wndpeek {
@@ -31,14 +31,11 @@ void ShowWindowDetails(winops::WindowSystem& ws, const DetailLabels& labels, win
     labels.Label4.SetText(winops::HandleText(hWnd));
     labels.Label6.SetText(winops::HandleText(ws.GetParent(hWnd)));
 
-    std::string className(winops::kQueryBufferSize, ' ');
-    const int n = ws.GetClassName(hWnd, className, winops::kQueryBufferSize);
-    labels.Label5.SetText(winops::FirstChars(className, n > 0 ? static_cast<std::size_t>(n) : 0));
+    labels.Label5.SetText(winops::ReadClassName(ws, hWnd).text);
 
-    std::string windowText(winops::kQueryBufferSize, ' ');
-    const int m = ws.GetWindowText(hWnd, windowText, winops::kQueryBufferSize);
-    if (m > 0)
-        labels.Label8.SetText(winops::FirstChars(windowText, static_cast<std::size_t>(m)));
+    const winops::QueriedText windowText = winops::ReadWindowText(ws, hWnd);
+    if (windowText.count > 0)
+        labels.Label8.SetText(windowText.text);
     else
         labels.Label8.SetText(kNoWindowText);
 

@@ -36,7 +36,7 @@ protected:
         out.str({});
         err.str({});
         const auto parsed = ParseCommandLine(args);
-        if (const int code = RunWithoutWindowSystem(parsed, out, err); code >= 0) return code;
+        if (const int code = RunWithoutWindowSystem(parsed, out, err); code != kNeedsWindowSystem) return code;
         return RunCommand(std::get<Command>(parsed), desktop, desktop.Desktop(), out, err);
     }
 

@@ -71,7 +71,7 @@ TEST(JsonWriterTest, nests_objects_and_arrays_with_commas_only_between_elements)
     json.Key("last");
     json.String("");
     json.EndObject();
-    EXPECT_EQ(json.Text(), R"({"class":"xterm","handle":-200,"children":[{"a":[]},{},7],"last":""})");
+    EXPECT_EQ(json.Take(), R"({"class":"xterm","handle":-200,"children":[{"a":[]},{},7],"last":""})");
 }
 
 TEST(JsonWriterTest, escapes_keys_as_well_as_values) {
@@ -80,7 +80,7 @@ TEST(JsonWriterTest, escapes_keys_as_well_as_values) {
     json.Key("k\"\n");
     json.String("v");
     json.EndObject();
-    EXPECT_EQ(json.Text(), R"({"k\"\u000a":"v"})");
+    EXPECT_EQ(json.Take(), R"({"k\"\u000a":"v"})");
 }
 
 }  // namespace

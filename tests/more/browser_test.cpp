@@ -64,7 +64,6 @@ TEST_F(BrowserTest, loading_places_the_window_top_left_with_its_laid_out_content
     EXPECT_EQ(browser.form().Left(), 0);
     EXPECT_EQ(browser.form().Top(), 0);
     EXPECT_EQ(browser.form().Caption(), "weitere Infos");
-    EXPECT_EQ(browser.CurrentLevel(), 0);
     EXPECT_EQ(list1().ListCount(), 0);
     ASSERT_TRUE(list1().Pictures().has_value()) << "the outline has its pictures";
     EXPECT_EQ(list1().Pictures()->plus.width, 13);
@@ -89,7 +88,10 @@ TEST_F(BrowserTest, find_lists_the_tree_depth_first_with_the_last_line_selected)
                                           {"Classname:D/Caption:(none)/HWND:" + winops::HandleText(d), 3},
                                           {"Classname:C/Caption:(none)/HWND:" + winops::HandleText(c), 2}}));
     EXPECT_EQ(list1().ListIndex(), 3);
-    EXPECT_EQ(browser.CurrentLevel(), 1);
+    // The walk leaves no depth behind: the next Find starts again at depth 1.
+    Find(winops::HandleText(b));
+    EXPECT_EQ(Lines(), (std::vector<Line>{{"Classname:B/Caption:(none)/HWND:" + winops::HandleText(b), 1},
+                                          {"Classname:D/Caption:(none)/HWND:" + winops::HandleText(d), 2}}));
 }
 
 TEST_F(BrowserTest, find_twice_gives_each_line_once_and_a_negative_handle_text_names_its_window) {
@@ -121,8 +123,9 @@ TEST_F(BrowserTest, handle_zero_empties_the_outline_and_a_text_that_is_no_handle
     }
     Find(" 0");
     EXPECT_EQ(list1().ListCount(), 0);
-    EXPECT_EQ(browser.CurrentLevel(), 1);
     EXPECT_TRUE(browser.form().button("Command1").Enabled());
+    Find(winops::HandleText(lone));
+    EXPECT_EQ(Lines(), (std::vector<Line>{{"Classname:Lone/Caption:(none)/HWND:" + winops::HandleText(lone), 1}}));
 }
 
 TEST_F(BrowserTest, find_is_enabled_exactly_when_the_text_has_a_non_blank_character) {
@@ -177,7 +180,9 @@ TEST_F(BrowserTest, a_chain_ten_thousand_deep_is_listed_with_depths_one_to_ten_t
     ASSERT_EQ(list1().ListCount(), 10000);
     for (int i = 0; i < 10000; ++i) ASSERT_EQ(list1().Indent(i), i + 1) << "item " << i;
     EXPECT_EQ(list1().ListIndex(), 9999);
-    EXPECT_EQ(browser.CurrentLevel(), 1);
+    // After ten thousand levels the next Find starts again at depth 1.
+    Find(winops::HandleText(parent));
+    EXPECT_EQ(Lines(), (std::vector<Line>{{"Classname:Link/Caption:(none)/HWND:" + winops::HandleText(parent), 1}}));
 }
 
 TEST_F(BrowserTest, close_unloads_the_window) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "winops/utf8.h"
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/x11_requests.h"
 
@@ -41,54 +42,6 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (char c : bytes) AppendLatin1(out, static_cast<unsigned char>(c));
-    return out;
-}
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// UTF-8 passed on where it is well formed; each ill-formed part (a stray byte, a cut or overlong
-// sequence, a surrogate, a value past U+10FFFF) becomes one U+FFFD, the way Unicode recommends.
-std::string SanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        std::size_t good = 1;  // bytes of the sequence that are valid so far
-        if (length > 0) {
-            while (good < length && i + good < bytes.size()) {
-                const auto next = static_cast<unsigned char>(bytes[i + good]);
-                const unsigned char min = good == 1 ? low : 0x80;
-                const unsigned char max = good == 1 ? high : 0xBF;
-                if (next < min || next > max) break;
-                ++good;
-            }
-        }
-        if (length > 0 && good == length) {
-            out.append(bytes.substr(i, length));
-        } else {
-            out += kReplacement;
-        }
-        i += good;
-    }
     return out;
 }
 
