@@ -7,9 +7,19 @@
 
 namespace forms {
 
-// 0x00BBGGRR, red in the lowest byte. System colours carry the high bit, as the forms runtime marks them.
+// 0x00BBGGRR, red in the lowest byte. A system colour carries the high bit, as the forms runtime
+// marks them, and its index among the system's colours in the lowest byte.
 using Colour = std::uint32_t;
-inline constexpr Colour kButtonFace = 0x8000000F;
+inline constexpr Colour kSystemColourBit = 0x80000000;
+
+// The system colours' indices that the forms know.
+enum class SystemColour : std::uint8_t { Window = 0x05, WindowText = 0x08, ButtonFace = 0x0F, ButtonText = 0x12 };
+
+inline constexpr Colour ToColour(SystemColour index) { return kSystemColourBit | static_cast<Colour>(index); }
+inline constexpr bool IsSystemColour(Colour colour) { return (colour & kSystemColourBit) != 0; }
+inline constexpr SystemColour SystemColourOf(Colour colour) { return static_cast<SystemColour>(colour & 0xFF); }
+
+inline constexpr Colour kButtonFace = ToColour(SystemColour::ButtonFace);
 inline constexpr Colour kPureGreen = 0x0000FF00;
 inline constexpr Colour kPureRed = 0x000000FF;
 
