@@ -20,8 +20,6 @@ inline constexpr bool IsSystemColour(Colour colour) { return (colour & kSystemCo
 inline constexpr SystemColour SystemColourOf(Colour colour) { return static_cast<SystemColour>(colour & 0xFF); }
 
 inline constexpr Colour kButtonFace = ToColour(SystemColour::ButtonFace);
-inline constexpr Colour kPureGreen = 0x0000FF00;
-inline constexpr Colour kPureRed = 0x000000FF;
 
 // Twips per pixel at the standard logical resolution (96 dots per inch).
 inline constexpr int kTwipsPerPixel = 15;
