@@ -21,8 +21,12 @@ inline constexpr SystemColour SystemColourOf(Colour colour) { return static_cast
 
 inline constexpr Colour kButtonFace = ToColour(SystemColour::ButtonFace);
 
-// Twips per pixel at the standard logical resolution (96 dots per inch).
+// A twip is a twentieth of a point: 1440 to the inch, 15 to the pixel at the standard logical
+// resolution of 96 dots per inch.
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr double kStandardDpi = 96.0;
 inline constexpr int kTwipsPerPixel = 15;
+static_assert(kTwipsPerPixel * kStandardDpi == kTwipsPerInch);
 
 enum class Kind { Label, CommandButton, TextBox, ImageBox, Outline };
 enum class Align { Left, Right, Centre };
@@ -51,8 +55,8 @@ struct FormLayout {
 };
 
 // Twips to pixels at `dotsPerInch` logical dots per inch (96 gives 15 twips a pixel), rounded.
-inline constexpr int TwipsToPixels(int twips, double dotsPerInch = 96.0) {
-    const double pixels = twips * dotsPerInch / 1440.0;
+inline constexpr int TwipsToPixels(int twips, double dotsPerInch = kStandardDpi) {
+    const double pixels = twips * dotsPerInch / kTwipsPerInch;
     return static_cast<int>(pixels < 0 ? pixels - 0.5 : pixels + 0.5);
 }
 

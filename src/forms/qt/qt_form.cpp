@@ -254,10 +254,13 @@ QWidget* QtForm::ControlWidget(std::string_view name) const {
 MouseArgs QtForm::ArgsFor(const QMouseEvent& event, const QWidget& over) const {
     MouseArgs args;
     const Qt::MouseButton button = event.button() != Qt::NoButton ? event.button() : Qt::MouseButton(int(event.buttons()));
-    args.button = button == Qt::RightButton ? 2 : button == Qt::MiddleButton ? 4 : 1;
+    args.button = button == Qt::RightButton    ? MouseArgs::kRightButton
+                  : button == Qt::MiddleButton ? MouseArgs::kMiddleButton
+                                               : MouseArgs::kLeftButton;
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    args.shift = (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-                 (modifiers & Qt::AltModifier ? 4 : 0);
+    args.shift = (modifiers & Qt::ShiftModifier ? MouseArgs::kShiftKey : 0) |
+                 (modifiers & Qt::ControlModifier ? MouseArgs::kCtrlKey : 0) |
+                 (modifiers & Qt::AltModifier ? MouseArgs::kAltKey : 0);
     const QPoint local = over.mapFromGlobal(event.globalPosition().toPoint());
     args.x = toolkit_.ToTwips(local.x());
     args.y = toolkit_.ToTwips(local.y());
