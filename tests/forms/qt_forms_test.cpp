@@ -79,15 +79,16 @@ protected:
 
 TEST_F(QtFormsTest, twips_become_pixels_at_the_screen_dpi) {
     auto form = Load();
-    const double scale = toolkit.Dpi() / 96.0;
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    const double scale = dpi / kStandardDpi;
     QWidget* label = form->ControlWidget("Label7");
     ASSERT_NE(label, nullptr);
     const double ratio = label->devicePixelRatioF();
     // In device pixels: 108,32 at 96 dpi, doubled at 192.
     EXPECT_EQ(std::lround(label->x() * ratio), std::lround(108 * scale * ratio));
     EXPECT_EQ(std::lround(label->y() * ratio), std::lround(32 * scale * ratio));
-    EXPECT_EQ(label->width(), TwipsToPixels(3000, toolkit.Dpi()));
-    EXPECT_EQ(form->Widget()->size(), QSize(TwipsToPixels(5000, toolkit.Dpi()), TwipsToPixels(2400, toolkit.Dpi())));
+    EXPECT_EQ(label->width(), TwipsToPixels(3000, dpi));
+    EXPECT_EQ(form->Widget()->size(), QSize(TwipsToPixels(5000, dpi), TwipsToPixels(2400, dpi)));
     if (const char* expected = std::getenv("FENSTERLOT_TEST_DEVICE_X")) {
         EXPECT_EQ(std::lround(label->x() * ratio), std::atol(expected));
     }
