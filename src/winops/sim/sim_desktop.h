@@ -72,8 +72,6 @@ public:
     Hwnd CaptureHolder() const { return capture_; }
 
     // --- The screen ---
-    int ScreenWidth() const { return width_; }
-    int ScreenHeight() const { return height_; }
     std::uint32_t Pixel(int x, int y) const;
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
     // Gives every pixel a value of its own, so that any change to any pixel shows.
