@@ -1,5 +1,4 @@
 // The pointer capture on a real X server: XTest moves and clicks outside and over the window.
-#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
