@@ -15,7 +15,15 @@ namespace forms {
 // The arguments that come with a mouse event. The windows ignore them; they are here so that the
 // events look as the runtime delivers them.
 struct MouseArgs {
-    int button = 1;
+    // The runtime's codes: one button, and the keys held as a sum of bits.
+    static constexpr int kLeftButton = 1;
+    static constexpr int kRightButton = 2;
+    static constexpr int kMiddleButton = 4;
+    static constexpr int kShiftKey = 1;
+    static constexpr int kCtrlKey = 2;
+    static constexpr int kAltKey = 4;
+
+    int button = kLeftButton;
     int shift = 0;
     int x = 0;  // twips, in the control
     int y = 0;

@@ -7,14 +7,26 @@
 
 namespace forms {
 
-// 0x00BBGGRR, red in the lowest byte. System colours carry the high bit, as the forms runtime marks them.
+// 0x00BBGGRR, red in the lowest byte. A system colour carries the high bit, as the forms runtime
+// marks them, and its index among the system's colours in the lowest byte.
 using Colour = std::uint32_t;
-inline constexpr Colour kButtonFace = 0x8000000F;
-inline constexpr Colour kPureGreen = 0x0000FF00;
-inline constexpr Colour kPureRed = 0x000000FF;
+inline constexpr Colour kSystemColourBit = 0x80000000;
 
-// Twips per pixel at the standard logical resolution (96 dots per inch).
+// The system colours' indices that the forms know.
+enum class SystemColour : std::uint8_t { Window = 0x05, WindowText = 0x08, ButtonFace = 0x0F, ButtonText = 0x12 };
+
+inline constexpr Colour ToColour(SystemColour index) { return kSystemColourBit | static_cast<Colour>(index); }
+inline constexpr bool IsSystemColour(Colour colour) { return (colour & kSystemColourBit) != 0; }
+inline constexpr SystemColour SystemColourOf(Colour colour) { return static_cast<SystemColour>(colour & 0xFF); }
+
+inline constexpr Colour kButtonFace = ToColour(SystemColour::ButtonFace);
+
+// A twip is a twentieth of a point: 1440 to the inch, 15 to the pixel at the standard logical
+// resolution of 96 dots per inch.
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr double kStandardDpi = 96.0;
 inline constexpr int kTwipsPerPixel = 15;
+static_assert(kTwipsPerPixel * kStandardDpi == kTwipsPerInch);
 
 enum class Kind { Label, CommandButton, TextBox, ImageBox, Outline };
 enum class Align { Left, Right, Centre };
@@ -43,8 +55,8 @@ struct FormLayout {
 };
 
 // Twips to pixels at `dotsPerInch` logical dots per inch (96 gives 15 twips a pixel), rounded.
-inline constexpr int TwipsToPixels(int twips, double dotsPerInch = 96.0) {
-    const double pixels = twips * dotsPerInch / 1440.0;
+inline constexpr int TwipsToPixels(int twips, double dotsPerInch = kStandardDpi) {
+    const double pixels = twips * dotsPerInch / kTwipsPerInch;
     return static_cast<int>(pixels < 0 ? pixels - 0.5 : pixels + 0.5);
 }
 

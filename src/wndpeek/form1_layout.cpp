@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "wndpeek/form1_values.h"
+
 namespace wndpeek {
 namespace {
 
@@ -42,7 +44,7 @@ constexpr auto kControls = std::to_array<ControlLayout>({
     RowLabel("Label8", "", 1620, 2415, 4065, Align::Left, 7),
     ControlLayout{.name = "Label7", .kind = Kind::Label, .text = kStartFieldIdleText, .left = 0,
                   .top = 2775, .width = 5820, .height = 315, .align = Align::Centre,
-                  .back = forms::kPureGreen, .border = true, .tabIndex = 6},
+                  .back = kIdleColour, .border = true, .tabIndex = 6},
 });
 
 constexpr forms::FormLayout kForm1{.name = "Form1", .caption = "Fensterlot", .insideWidth = 5760,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "forms/layout.h"
 #include "winops/records.h"
 
 namespace wndpeek {
@@ -16,7 +17,7 @@ inline constexpr std::uint32_t kFramePenColour = 0;  // black; no part under R2_
 inline constexpr int kFrameBrush = winops::NULL_BRUSH;
 
 // The start field's background (0x00BBGGRR): green while idle, red during inspection mode.
-inline constexpr std::uint32_t kIdleColour = 0x0000FF00;
-inline constexpr std::uint32_t kInspectingColour = 0x000000FF;
+inline constexpr forms::Colour kIdleColour = 0x0000FF00;
+inline constexpr forms::Colour kInspectingColour = 0x000000FF;
 
 }  // namespace wndpeek

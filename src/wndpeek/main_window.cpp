@@ -3,6 +3,7 @@
 
 #include "more/browser.h"
 #include "wndpeek/form1_layout.h"
+#include "wndpeek/form1_values.h"
 #include "wndpeek/frame_highlighter.h"
 #include "wndpeek/overview_request.h"
 #include "wndpeek/window_details.h"
@@ -34,7 +35,7 @@ void MainWindow::Label7_MouseUp() {
     Tracking = true;
     forms::Label& startField = form_->label("Label7");
     startField.SetText(kStartFieldTrackingText);
-    startField.SetBackColor(forms::kPureRed);
+    startField.SetBackColor(kInspectingColour);
     form_->button("Command1").SetEnabled(false);
     ws_.SetCapture(form_->WindowHandle());
 }
@@ -74,7 +75,7 @@ void MainWindow::Form_MouseUp() {
     Tracking = false;
     forms::Label& startField = form_->label("Label7");
     startField.SetText(kStartFieldIdleText);
-    startField.SetBackColor(forms::kPureGreen);
+    startField.SetBackColor(kIdleColour);
     form_->button("Command1").SetEnabled(true);
 }
 

@@ -19,6 +19,16 @@ using winops::sim::ResourceCounts;
 using winops::sim::SimDesktop;
 using winops::sim::WindowFacts;
 
+// The screen's size, and what inverting a 0x00RRGGBB pixel flips.
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+constexpr std::uint32_t kColourBits = 0xFFFFFF;
+
+// A pixel of a copy of the screen.
+std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) {
+    return pixels[static_cast<std::size_t>(y * kWidth + x)];
+}
+
 class FrameHighlighterTest : public ::testing::Test {
 protected:
     FrameHighlighterTest() { desktop.PaintDistinctPattern(); }
@@ -41,17 +51,17 @@ protected:
     // on the screen is inverted.
     void ExpectOutlineOf(const Rect& rect, const std::vector<std::uint32_t>& before) {
         int wrong = 0;
-        for (int y = 0; y < desktop.ScreenHeight(); ++y)
-            for (int x = 0; x < desktop.ScreenWidth(); ++x) {
-                const std::uint32_t was = before[static_cast<std::size_t>(y * desktop.ScreenWidth() + x)];
-                const std::uint32_t expected = OnEdge(rect, x, y) ? (was ^ 0xFFFFFF) : was;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint32_t was = At(before, x, y);
+                const std::uint32_t expected = OnEdge(rect, x, y) ? (was ^ kColourBits) : was;
                 if (desktop.Pixel(x, y) != expected && ++wrong <= 5)
                     ADD_FAILURE() << "pixel " << x << "," << y;
             }
         EXPECT_EQ(wrong, 0);
     }
 
-    SimDesktop desktop{200, 150};
+    SimDesktop desktop{kWidth, kHeight};
 };
 
 TEST_F(FrameHighlighterTest, one_call_inverts_only_the_edge_within_the_pen_and_a_second_restores) {
@@ -60,7 +70,7 @@ TEST_F(FrameHighlighterTest, one_call_inverts_only_the_edge_within_the_pen_and_a
     const auto before = desktop.Pixels();
     InvertWindowFrame(desktop, hwnd);
     ExpectOutlineOf(rect, before);
-    EXPECT_EQ(desktop.Pixel(22, 32), before[32 * 200 + 22]) << "the third pixel in stays";
+    EXPECT_EQ(desktop.Pixel(22, 32), At(before, 22, 32)) << "the third pixel in stays";
     InvertWindowFrame(desktop, hwnd);
     EXPECT_EQ(desktop.Pixels(), before);
 }
@@ -99,8 +109,8 @@ TEST_P(NestedOutlines, child_and_parent_outlines_are_removed_in_any_order) {
     const Hwnd off[2] = {GetParam().childFirstOff ? child : parent, GetParam().childFirstOff ? parent : child};
     InvertWindowFrame(desktop, on[0]);
     InvertWindowFrame(desktop, on[1]);
-    EXPECT_NE(desktop.Pixel(50, 30), before[30 * 200 + 50]) << "the child's top edge shows";
-    EXPECT_NE(desktop.Pixel(50, 10), before[10 * 200 + 50]) << "the parent's top edge shows";
+    EXPECT_NE(desktop.Pixel(50, 30), At(before, 50, 30)) << "the child's top edge shows";
+    EXPECT_NE(desktop.Pixel(50, 10), At(before, 50, 10)) << "the parent's top edge shows";
     InvertWindowFrame(desktop, off[0]);
     InvertWindowFrame(desktop, off[1]);
     EXPECT_EQ(desktop.Pixels(), before);

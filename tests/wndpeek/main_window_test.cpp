@@ -12,6 +12,7 @@
 #include "recording_window_system.h"
 #include "winops/sim/sim_desktop.h"
 #include "wndpeek/form1_layout.h"
+#include "wndpeek/form1_values.h"
 #include "wndpeek/frame_highlighter.h"
 #include "wndpeek/main_window.h"
 
@@ -82,7 +83,7 @@ protected:
 
     void ExpectIdleStartField() {
         EXPECT_EQ(Text("Label7"), kStartFieldIdleText);
-        EXPECT_EQ(form().label("Label7").BackColor(), forms::kPureGreen);
+        EXPECT_EQ(form().label("Label7").BackColor(), kIdleColour);
         EXPECT_TRUE(form().button("Command1").Enabled());
     }
 
@@ -115,7 +116,7 @@ TEST_F(MainWindowTest, start_turns_the_field_red_disables_schliessen_and_takes_t
     Start();
     EXPECT_TRUE(window->IsTracking());
     EXPECT_EQ(Text("Label7"), kStartFieldTrackingText);
-    EXPECT_EQ(form().label("Label7").BackColor(), forms::kPureRed);
+    EXPECT_EQ(form().label("Label7").BackColor(), kInspectingColour);
     EXPECT_FALSE(form().button("Command1").Enabled());
     EXPECT_EQ(desktop.CaptureHolder(), kMainWindowHandle);
     EXPECT_EQ(desktop.Pixels(), pristine);
@@ -220,7 +221,7 @@ TEST_F(MainWindowTest, a_release_over_the_start_field_while_inspecting_keeps_the
     Start();
     EXPECT_TRUE(window->IsTracking());
     EXPECT_EQ(Text("Label7"), kStartFieldTrackingText);
-    EXPECT_EQ(form().label("Label7").BackColor(), forms::kPureRed);
+    EXPECT_EQ(form().label("Label7").BackColor(), kInspectingColour);
     EXPECT_FALSE(form().button("Command1").Enabled());
     EXPECT_EQ(window->OutlinedWindow(), A);
     EXPECT_EQ(desktop.CaptureHolder(), kMainWindowHandle);

@@ -32,10 +32,10 @@ struct Change {
 
 // The frame around a form's inside area, in twips.
 struct FrameSize {
-    int left = 120;    // 8 pixels
-    int right = 120;
-    int top = 450;     // the caption bar, 30 pixels
-    int bottom = 120;
+    int left = 8 * kTwipsPerPixel;
+    int right = 8 * kTwipsPerPixel;
+    int top = 30 * kTwipsPerPixel;  // the caption bar
+    int bottom = 8 * kTwipsPerPixel;
 };
 
 // What every fake control shares: its layout, visibility and enabled state, all logged.

@@ -18,7 +18,6 @@ class QMouseEvent;
 namespace forms::qt {
 
 class QtToolkit;
-class OutlineModel;
 
 class QtForm final : public Form {
 public:

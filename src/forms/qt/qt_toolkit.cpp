@@ -91,13 +91,13 @@ int QtToolkit::Run() {
 
 double QtToolkit::Dpi() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    return dpi > 0 ? dpi : 96.0;
+    const double dpi = screen ? screen->logicalDotsPerInchX() : kStandardDpi;
+    return dpi > 0 ? dpi : kStandardDpi;
 }
 
 int QtToolkit::ToPixels(int twips) const { return TwipsToPixels(twips, Dpi()); }
 
-int QtToolkit::ToTwips(int pixels) const { return static_cast<int>(std::lround(pixels * 1440.0 / Dpi())); }
+int QtToolkit::ToTwips(int pixels) const { return static_cast<int>(std::lround(pixels * double{kTwipsPerInch} / Dpi())); }
 
 QtForm* QtToolkit::FindByHandle(std::int32_t handle) const {
     for (QtForm* form : forms_)

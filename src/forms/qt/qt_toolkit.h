@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QMargins>
 #include <QPoint>
-#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -51,8 +50,7 @@ public:
     QtScreen& screen() override { return screen_; }
     int Run() override;
 
-    // The logical dots per inch that twips are converted at.
-    double Dpi() const;
+    // Twips and pixels, converted at the screen's logical dots per inch.
     int ToPixels(int twips) const;
     int ToTwips(int pixels) const;
 
@@ -94,6 +92,9 @@ public:
     };
 
 private:
+    // The logical dots per inch that twips are converted at.
+    double Dpi() const;
+
     QtScreen screen_;
     std::vector<QtForm*> forms_;
     QtForm* captured_ = nullptr;

@@ -1,4 +1,4 @@
-// The simulated desktop: its window tree, tasks, modules, capture and pixel screen.
+// The simulated desktop: its window tree, tasks, modules, the capture, and what was asked of it.
 #include "winops/sim/sim_desktop.h"
 
 #include <algorithm>
@@ -6,15 +6,14 @@
 #include <stdexcept>
 #include <utility>
 
-#include "winops/frame_ring.h"
 #include "winops/text_cut.h"
 
 namespace winops::sim {
 namespace {
 
-constexpr Hgdiobj kStockBase = 0x4000;
-constexpr int kStockCount = 17;
 constexpr int kModuleNameLength = 9;  // TASKENTRY's szModule holds 10 bytes with the NUL
+constexpr int kHandleValues = 0x10000;  // every 16-bit value
+constexpr const char* kDesktopClassName = "#32769";
 
 Hwnd SignExtend(std::uint16_t value) { return static_cast<std::int16_t>(value); }
 
@@ -22,27 +21,10 @@ bool Contains(const Rect& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 std::string Upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::uint32_t ColourRefToRgb(std::uint32_t colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
-
-// The colour of a solid stock brush (0x00RRGGBB); none for the hollow brush and for pens.
-bool StockBrushColour(int index, std::uint32_t& rgb) {
-    static constexpr std::uint32_t kColours[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
-    if (index < 0 || index > 4) return false;
-    rgb = kColours[index];
-    return true;
 }
 
 }  // namespace
@@ -52,7 +34,7 @@ SimDesktop::SimDesktop(int width, int height, std::uint32_t background)
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background) {
     Window desktop;
     desktop.facts.handle = kDesktopHandle;
-    desktop.facts.className = "#32769";
+    desktop.facts.className = kDesktopClassName;
     desktop.facts.rect = {0, 0, width, height};
     windows_.emplace(Desktop(), std::move(desktop));
 }
@@ -72,7 +54,7 @@ const SimDesktop::Window* SimDesktop::Find(Hwnd hwnd) const {
 bool SimDesktop::Exists(Hwnd hwnd) const { return Find(hwnd) != nullptr; }
 
 std::uint16_t SimDesktop::NextFreeHandle() {
-    for (int tries = 0; tries < 0x10000; ++tries) {
+    for (int tries = 0; tries < kHandleValues; ++tries) {
         const std::uint16_t candidate = nextHandle_;
         nextHandle_ = static_cast<std::uint16_t>(nextHandle_ + 1);
         if (candidate != 0 && !Exists(SignExtend(candidate))) return candidate;
@@ -170,30 +152,7 @@ void SimDesktop::AddModule(std::string name, std::string exePath) {
 
 void SimDesktop::RemoveModule(std::string_view name) { modules_.erase(Upper(name)); }
 
-// --- The screen ---
-
-std::uint32_t SimDesktop::Pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                   static_cast<std::size_t>(x)];
-}
-
-void SimDesktop::SetPixel(int x, int y, std::uint32_t rgb) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-            static_cast<std::size_t>(x)] = rgb & 0xFFFFFF;
-}
-
-void SimDesktop::PaintDistinctPattern() {
-    for (std::size_t i = 0; i < pixels_.size(); ++i)
-        pixels_[i] = static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFFFF);
-}
-
 // --- What was asked ---
-
-ResourceCounts SimDesktop::Resources() const {
-    return {static_cast<int>(dcs_.size()), dcsObtained_, static_cast<int>(pens_.size()), pensCreated_};
-}
 
 int SimDesktop::Calls(std::string_view operation) const {
     auto it = calls_.find(operation);
@@ -353,127 +312,6 @@ bool SimDesktop::ModuleFindName(ModuleEntry& entry, const std::string& module) {
     if (module.empty() || it == modules_.end()) return false;
     entry.szModule = it->first;
     entry.szExePath = it->second;
-    return true;
-}
-
-// --- Drawing ---
-
-bool SimDesktop::IsStock(Hgdiobj object) const {
-    return object >= kStockBase && object < kStockBase + kStockCount;
-}
-
-Hdc SimDesktop::GetWindowDC(Hwnd hwnd) {
-    Count("GetWindowDC");
-    DeviceContext dc;
-    dc.hwnd = hwnd;
-    const Rect screen{0, 0, width_, height_};
-    if (const Window* window = Find(hwnd)) {
-        dc.originX = window->facts.rect.left;
-        dc.originY = window->facts.rect.top;
-        dc.clip = Intersect(window->facts.rect, screen);
-    } else {
-        dc.clip = screen;  // no window: the context of the whole screen
-    }
-    dc.pen = kStockBase + BLACK_PEN;
-    dc.brush = kStockBase + WHITE_BRUSH;
-    const Hdc handle = nextDc_++;
-    dcs_.emplace(handle, dc);
-    ++dcsObtained_;
-    return handle;
-}
-
-int SimDesktop::ReleaseDC(Hwnd hwnd, Hdc dc) {
-    Count("ReleaseDC");
-    auto it = dcs_.find(dc);
-    if (it == dcs_.end() || it->second.hwnd != hwnd) return 0;
-    dcs_.erase(it);
-    return 1;
-}
-
-int SimDesktop::SetROP2(Hdc dc, int mode) {
-    Count("SetROP2");
-    auto it = dcs_.find(dc);
-    if (it == dcs_.end()) return 0;
-    return std::exchange(it->second.mode, mode);
-}
-
-Hpen SimDesktop::CreatePen(int style, int width, std::uint32_t colour) {
-    Count("CreatePen");
-    const Hpen handle = nextPen_++;
-    pens_.emplace(handle, Pen{style, width, colour});
-    ++pensCreated_;
-    return handle;
-}
-
-Hgdiobj SimDesktop::GetStockObject(int object) {
-    Count("GetStockObject");
-    return object >= 0 && object < kStockCount ? kStockBase + object : 0;
-}
-
-Hgdiobj SimDesktop::SelectObject(Hdc dc, Hgdiobj object) {
-    Count("SelectObject");
-    auto it = dcs_.find(dc);
-    if (it == dcs_.end()) return 0;
-    const bool stockPen = IsStock(object) && object - kStockBase >= 6 && object - kStockBase <= 8;
-    const bool stockBrush = IsStock(object) && !stockPen;
-    if (pens_.contains(object) || stockPen) return std::exchange(it->second.pen, object);
-    if (stockBrush) return std::exchange(it->second.brush, object);
-    return 0;
-}
-
-void SimDesktop::Paint(const DeviceContext& dc, const Rect& dcRect, std::uint32_t rgb) {
-    const Rect area = Intersect({dcRect.left + dc.originX, dcRect.top + dc.originY,
-                                 dcRect.right + dc.originX, dcRect.bottom + dc.originY},
-                                dc.clip);
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            SetPixel(x, y, dc.mode == R2_NOT ? Pixel(x, y) ^ 0xFFFFFF : rgb);
-}
-
-bool SimDesktop::Rectangle(Hdc dcHandle, int left, int top, int right, int bottom) {
-    Count("Rectangle");
-    auto it = dcs_.find(dcHandle);
-    if (it == dcs_.end()) return false;
-    const DeviceContext& dc = it->second;
-
-    int penWidth = 1;
-    std::uint32_t penRgb = 0;
-    bool drawsOutline = true;
-    if (auto pen = pens_.find(dc.pen); pen != pens_.end()) {
-        penWidth = std::max(pen->second.width, 1);
-        penRgb = ColourRefToRgb(pen->second.colour);
-    } else {
-        const int index = dc.pen - kStockBase;
-        drawsOutline = index != 8;  // NULL_PEN
-        penRgb = index == 6 ? 0xFFFFFF : 0x000000;
-    }
-
-    // Each covered pixel is drawn once: the ring first, then the inside it leaves.
-    const int clipWidth = dc.clip.right - dc.originX;
-    const int clipHeight = dc.clip.bottom - dc.originY;
-    Rect inside{left, top, right, bottom};
-    if (drawsOutline) {
-        for (const Rect& part : FrameRing(left, top, right, bottom, penWidth, clipWidth, clipHeight))
-            Paint(dc, part, penRgb);
-        const int half = penWidth / 2;
-        inside = {left + half + 1, top + half + 1, right - 1 - half, bottom - 1 - half};
-    }
-    std::uint32_t brushRgb = 0;
-    if (StockBrushColour(dc.brush - kStockBase, brushRgb) && inside.right > inside.left &&
-        inside.bottom > inside.top)
-        Paint(dc, inside, brushRgb);
-    return true;
-}
-
-bool SimDesktop::DeleteObject(Hgdiobj object) {
-    Count("DeleteObject");
-    if (IsStock(object)) return true;  // stock objects belong to the system and stay
-    auto it = pens_.find(object);
-    if (it == pens_.end()) return false;
-    // A pen still selected into an open context cannot be deleted.
-    for (const auto& [handle, dc] : dcs_)
-        if (dc.pen == object) return false;
-    pens_.erase(it);
     return true;
 }
 

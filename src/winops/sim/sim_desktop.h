@@ -33,14 +33,13 @@ struct ResourceCounts {
     friend bool operator==(const ResourceCounts&, const ResourceCounts&) = default;
 };
 
-// Other drawing modes the desktop knows besides R2_NOT; any mode but R2_NOT paints the colour.
+// The drawing mode a new device context has; any mode but R2_NOT paints the colour.
 inline constexpr int R2_COPYPEN = 13;
-inline constexpr int WHITE_BRUSH = 0;
-inline constexpr int BLACK_PEN = 7;
 
 // A window system held in memory. The desktop window covers the screen; top-level windows are its
 // children. Children are kept top of the stacking order first. The screen holds 0x00RRGGBB pixels
-// and the drawing operations really change them.
+// and the drawing operations really change them. The window tree, tasks, modules and the counts
+// of what was asked are in sim_desktop.cpp; the screen and the drawing in sim_drawing.cpp.
 class SimDesktop : public WindowSystem {
 public:
     static constexpr std::uint16_t kDesktopHandle = 0x0010;
@@ -73,10 +72,7 @@ public:
     Hwnd CaptureHolder() const { return capture_; }
 
     // --- The screen ---
-    int ScreenWidth() const { return width_; }
-    int ScreenHeight() const { return height_; }
     std::uint32_t Pixel(int x, int y) const;
-    void SetPixel(int x, int y, std::uint32_t rgb);
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
     // Gives every pixel a value of its own, so that any change to any pixel shows.
     void PaintDistinctPattern();
@@ -131,11 +127,31 @@ public:
     const std::vector<PrefetchRecord>& Prefetches() const { return prefetches_; }
 
 private:
+    // --- The window tree and what was asked ---
     struct Window {
         WindowFacts facts;
         Hwnd parent = 0;
         std::vector<Hwnd> children;  // top first
     };
+
+    void Count(std::string_view operation);
+    void RunHook(std::string_view operation, Hwnd hwnd);
+    Window* Find(Hwnd hwnd);
+    const Window* Find(Hwnd hwnd) const;
+    std::vector<Hwnd>& SiblingsOf(Window& window);
+    std::uint16_t NextFreeHandle();
+
+    std::unordered_map<Hwnd, Window> windows_;
+    std::uint16_t nextHandle_ = 0x0100;  // the first handle handed out
+    std::map<Htask, std::string> tasks_;
+    std::map<std::string, std::string, std::less<>> modules_;  // upper-case name -> path
+    std::uint32_t messagePos_ = 0;
+    Hwnd capture_ = 0;
+    std::map<std::string, int, std::less<>> calls_;
+    bool inHook_ = false;
+    std::vector<PrefetchRecord> prefetches_;
+
+    // --- The screen and the drawing ---
     struct DeviceContext {
         Hwnd hwnd = 0;
         int originX = 0;
@@ -151,33 +167,18 @@ private:
         std::uint32_t colour = 0;  // 0x00BBGGRR
     };
 
-    void Count(std::string_view operation);
-    void RunHook(std::string_view operation, Hwnd hwnd);
-    Window* Find(Hwnd hwnd);
-    const Window* Find(Hwnd hwnd) const;
-    std::vector<Hwnd>& SiblingsOf(Window& window);
-    std::uint16_t NextFreeHandle();
-    bool IsStock(Hgdiobj object) const;
+    void SetPixel(int x, int y, std::uint32_t rgb);
     void Paint(const DeviceContext& dc, const Rect& dcRect, std::uint32_t colour);
 
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
-    std::unordered_map<Hwnd, Window> windows_;
-    std::uint16_t nextHandle_ = 0x0100;
-    std::map<Htask, std::string> tasks_;
-    std::map<std::string, std::string, std::less<>> modules_;  // upper-case name -> path
-    std::uint32_t messagePos_ = 0;
-    Hwnd capture_ = 0;
     std::map<Hdc, DeviceContext> dcs_;
     std::map<Hgdiobj, Pen> pens_;
-    Hdc nextDc_ = 0x2000;
+    Hdc nextDc_ = 0x2000;  // the first of each: contexts, pens and stock objects (0x4000) never share one
     Hgdiobj nextPen_ = 0x3000;
     int dcsObtained_ = 0;
     int pensCreated_ = 0;
-    std::map<std::string, int, std::less<>> calls_;
-    bool inHook_ = false;
-    std::vector<PrefetchRecord> prefetches_;
 };
 
 }  // namespace winops::sim

@@ -11,9 +11,11 @@
 namespace forms::fake {
 namespace {
 
+constexpr Colour kGreen = 0x0000FF00;  // 0x00BBGGRR
+
 constexpr std::array<ControlLayout, 5> kMainControls{{
     {.name = "Label7", .kind = Kind::Label, .text = "start", .left = 0, .top = 0, .width = 3000, .height = 300,
-     .back = kPureGreen},
+     .back = kGreen},
     {.name = "Command1", .kind = Kind::CommandButton, .text = "Schließen", .left = 0, .top = 400, .width = 1000,
      .height = 375, .isDefault = true, .isCancel = true},
     {.name = "Command2", .kind = Kind::CommandButton, .text = "Mehr...", .left = 1200, .top = 400, .width = 1000,

@@ -1,5 +1,4 @@
 // The pointer capture on a real X server: XTest moves and clicks outside and over the window.
-#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -19,9 +18,11 @@
 namespace forms::qt {
 namespace {
 
+constexpr Colour kGreen = 0x0000FF00;  // 0x00BBGGRR
+
 constexpr std::array<ControlLayout, 2> kControls{{
     {.name = "Label7", .kind = Kind::Label, .text = "Hier klicken", .left = 0, .top = 600, .width = 4000,
-     .height = 600, .back = kPureGreen},
+     .height = 600, .back = kGreen},
     {.name = "Label1", .kind = Kind::Label, .text = "ohne Ereignis", .left = 0, .top = 0, .width = 4000,
      .height = 300},
 }};

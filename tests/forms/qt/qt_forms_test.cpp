@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -27,9 +26,13 @@
 namespace forms::qt {
 namespace {
 
+// 0x00BBGGRR
+constexpr Colour kGreen = 0x0000FF00;
+constexpr Colour kRed = 0x000000FF;
+
 constexpr std::array<ControlLayout, 6> kControls{{
     {.name = "Label7", .kind = Kind::Label, .text = "Hier klicken", .left = 1620, .top = 480, .width = 3000,
-     .height = 300, .align = Align::Centre, .back = kPureGreen, .border = true},
+     .height = 300, .align = Align::Centre, .back = kGreen, .border = true},
     {.name = "Command1", .kind = Kind::CommandButton, .text = "Schließen", .left = 0, .top = 1200, .width = 1200,
      .height = 375, .isDefault = true, .isCancel = true, .tabIndex = 2},
     {.name = "Command2", .kind = Kind::CommandButton, .text = "Mehr...", .left = 1500, .top = 1200, .width = 1200,
@@ -75,15 +78,16 @@ protected:
 
 TEST_F(QtFormsTest, twips_become_pixels_at_the_screen_dpi) {
     auto form = Load();
-    const double scale = toolkit.Dpi() / 96.0;
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    const double scale = dpi / kStandardDpi;
     QWidget* label = form->ControlWidget("Label7");
     ASSERT_NE(label, nullptr);
     const double ratio = label->devicePixelRatioF();
     // In device pixels: 108,32 at 96 dpi, doubled at 192.
     EXPECT_EQ(std::lround(label->x() * ratio), std::lround(108 * scale * ratio));
     EXPECT_EQ(std::lround(label->y() * ratio), std::lround(32 * scale * ratio));
-    EXPECT_EQ(label->width(), TwipsToPixels(3000, toolkit.Dpi()));
-    EXPECT_EQ(form->Widget()->size(), QSize(TwipsToPixels(5000, toolkit.Dpi()), TwipsToPixels(2400, toolkit.Dpi())));
+    EXPECT_EQ(label->width(), TwipsToPixels(3000, dpi));
+    EXPECT_EQ(form->Widget()->size(), QSize(TwipsToPixels(5000, dpi), TwipsToPixels(2400, dpi)));
     if (const char* expected = std::getenv("FENSTERLOT_TEST_DEVICE_X")) {
         EXPECT_EQ(std::lround(label->x() * ratio), std::atol(expected));
     }
@@ -154,9 +158,9 @@ TEST_F(QtFormsTest, label_text_is_plain_text_and_change_runs_inside_set_text) {
     QLabel rich("x");
     EXPECT_GT(label->sizeHint().width(), rich.sizeHint().width());  // all eight characters are drawn
     EXPECT_EQ(seen, (std::vector<std::string>{"<b>x</b>"}));
-    form->label("Label7").SetBackColor(kPureRed);
+    form->label("Label7").SetBackColor(kRed);
     EXPECT_EQ(form->ControlWidget("Label7")->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_EQ(form->label("Label7").BackColor(), kPureRed);
+    EXPECT_EQ(form->label("Label7").BackColor(), kRed);
 }
 
 TEST_F(QtFormsTest, text_box_change_runs_on_programmatic_set_text) {

@@ -1,0 +1,163 @@
+// The Qt forms' controls: label, button, text box, image box and outline, each over its widget.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QTreeView>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "forms/forms.h"
+
+class QEvent;
+class QMouseEvent;
+
+namespace forms::qt {
+
+class OutlineModel;
+class QtForm;
+class QtToolkit;
+
+// Runs a copy of the handler, so that a handler that replaces itself does not destroy what runs.
+template <class F, class... Args>
+void Invoke(const F& handler, const Args&... args) {
+    if (!handler) return;
+    F copy = handler;
+    copy(args...);
+}
+
+// What the form shares with its controls: texts, backgrounds and pictures on Qt's terms.
+QString FromUtf8(std::string_view text);
+void PaintBackground(QWidget& widget, Colour colour);
+QImage ToImage(const Picture& picture);
+
+// Name, visibility and enabled state, kept here so that they answer after the window is gone.
+template <class Base, class W>
+class QtControl : public Base {
+public:
+    QtControl(const ControlLayout& layout, W* widget)
+        : name_(layout.name), visible_(layout.visible), enabled_(layout.enabled), widget_(widget) {
+        widget->setVisible(layout.visible);
+        widget->setEnabled(layout.enabled);
+    }
+    std::string_view Name() const override { return name_; }
+    bool Visible() const override { return visible_; }
+    void SetVisible(bool visible) override {
+        visible_ = visible;
+        if (widget_) widget_->setVisible(visible);
+    }
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool enabled) override {
+        enabled_ = enabled;
+        if (widget_) widget_->setEnabled(enabled);
+    }
+
+protected:
+    std::string name_;
+    bool visible_;
+    bool enabled_;
+    QPointer<W> widget_;
+};
+
+class QtLabel final : public QtControl<Label, QLabel>, public QObject {
+public:
+    QtLabel(QtForm& form, const ControlLayout& layout, QLabel* widget);
+    std::string Text() const override { return text_; }
+    void SetText(std::string_view text) override;
+    Colour BackColor() const override { return back_; }
+    void SetBackColor(Colour colour) override;
+    void OnChange(std::function<void()> handler) override { change_ = std::move(handler); }
+    void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
+
+    bool HasMouseUp() const { return static_cast<bool>(mouseUp_); }
+    void RaiseMouseUp(QMouseEvent& event);
+
+protected:
+    // A release of a button pressed over the label, while no capture routes it elsewhere.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QtForm& form_;
+    std::string text_;
+    Colour back_;
+    std::function<void()> change_;
+    std::function<void(const MouseArgs&)> mouseUp_;
+};
+
+class QtButton final : public QtControl<CommandButton, QPushButton> {
+public:
+    QtButton(QtForm& form, const ControlLayout& layout, QPushButton* widget);
+    std::string Text() const override { return text_; }
+    void SetText(std::string_view text) override;
+    void SetValue(bool pressed) override {
+        if (pressed) RunClick();
+    }
+    void OnClick(std::function<void()> handler) override { click_ = std::move(handler); }
+
+    bool IsDefault() const { return isDefault_; }
+    bool IsCancel() const { return isCancel_; }
+    void RunClick() { Invoke(click_); }
+
+private:
+    QtForm& form_;
+    std::string text_;
+    bool isDefault_;
+    bool isCancel_;
+    std::function<void()> click_;
+};
+
+class QtTextBox final : public QtControl<TextBox, QLineEdit> {
+public:
+    QtTextBox(const ControlLayout& layout, QLineEdit* widget);
+    std::string Text() const override { return text_; }
+    void SetText(std::string_view text) override;
+    void OnChange(std::function<void()> handler) override { change_ = std::move(handler); }
+
+private:
+    std::string text_;
+    std::function<void()> change_;
+};
+
+class QtImageBox final : public QtControl<ImageBox, QLabel> {
+public:
+    QtImageBox(const QtToolkit& toolkit, const ControlLayout& layout, QLabel* widget);
+    // At its own size: one picture pixel is one pixel at 96 dpi, scaled with the screen's DPI.
+    void SetPicture(const Picture& picture) override;
+
+private:
+    const QtToolkit& toolkit_;
+};
+
+class QtOutline final : public QtControl<Outline, QTreeView> {
+public:
+    QtOutline(const ControlLayout& layout, QTreeView* widget);
+
+    void Clear() override;
+    void AddItem(std::string_view text) override;
+    int ListCount() const override;
+    std::string List(int index) const override;
+    int ListIndex() const override { return selected_; }
+    void SetListIndex(int index) override;
+    int Indent(int index) const override;
+    void SetIndent(int index, int depth) override;
+    bool Expanded(int index) const override;
+    void SetExpanded(int index, bool expanded) override;
+    void SetPictures(const OutlinePictures& pictures) override;
+
+private:
+    bool InRange(int index) const;
+    // After the tree is rebuilt the view has forgotten its expansion: give it back from the items.
+    void ApplyExpansion();
+    OutlineModel* model_;  // owned by the view
+    int selected_ = -1;
+};
+
+}  // namespace forms::qt
