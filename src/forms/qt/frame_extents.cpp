@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string_view>
+
+#include "winops/x11/xcb_reply.h"
 
 namespace forms::qt {
 namespace {
+
+using winops::x11::Cookie;
+using winops::x11::InternAtom;
 
 constexpr auto kPatience = std::chrono::milliseconds(2000);
 constexpr auto kResend = std::chrono::milliseconds(100);
@@ -20,29 +23,17 @@ constexpr auto kResend = std::chrono::milliseconds(100);
 constexpr std::uint32_t kMinSize = 16;
 constexpr std::uint32_t kMaxSize = 32;
 
-struct Free {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, Free>;
-
-xcb_atom_t Intern(xcb_connection_t* c, std::string_view name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
 // Whether an EWMH window manager runs: the root names its check window.
 bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) {
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    const auto reply =
+        Take(Cookie<xcb_get_property_reply>{c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1)});
     return reply && xcb_get_property_value_length(reply.get()) == 4;
 }
 
 // The four CARDINALs left, right, top, bottom, once the manager has set them.
 bool ReadExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents, QMargins& frame) {
-    Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    const auto reply =
+        Take(Cookie<xcb_get_property_reply>{c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4)});
     if (!reply || xcb_get_property_value_length(reply.get()) != 16) return false;
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     frame = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
@@ -62,9 +53,9 @@ QMargins FrameProbe::Ask() {
     xcb_connection_t* c = connection_;
     if (xcb_connection_has_error(c)) return {};
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_atom_t check = Intern(c, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_atom_t request = Intern(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = Intern(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t check = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
     if (!WindowManagerRuns(c, screen->root, check)) return {};
 
     if (window_ == 0) {
@@ -97,8 +88,7 @@ QMargins FrameProbe::Ask() {
         xcb_flush(c);
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(std::min(left, kResend).count()));
-        while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
-        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) std::free(event);
     }
     return frame;
 }
