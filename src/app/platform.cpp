@@ -11,7 +11,7 @@
 #include <string>
 
 #include "forms/qt/qt_toolkit.h"
-#include "winops/x11/x11_window_system.h"
+#include "winops/x11/x11_open.h"
 
 namespace app {
 namespace {

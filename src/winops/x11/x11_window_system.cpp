@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "winops/text_cut.h"
+#include "winops/x11/x11_open.h"
 #include "winops/x11/x11_queries.h"
 
 namespace winops::x11 {

@@ -71,7 +71,4 @@ private:
     std::string lastModule_;
 };
 
-// The X11 backend on $DISPLAY; nullptr when no display can be opened.
-std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input = nullptr);
-
 }  // namespace winops::x11
