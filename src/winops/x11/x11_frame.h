@@ -42,9 +42,6 @@ public:
     bool Rectangle(Hdc dc, int left, int top, int right, int bottom);
     bool DeleteObject(Hgdiobj object);
 
-    // How many overlays are shown now.
-    std::size_t OverlayCount() const { return overlays_.size(); }
-
     // Whether a compositing manager holds the _NET_WM_CM_S<screen> selection now.
     bool CompositorRunning();
 

@@ -142,21 +142,6 @@ std::optional<Hwnd> X11Prefetch::Parent(Hwnd hwnd) const {
     return a ? a->parent : std::nullopt;
 }
 
-std::optional<std::vector<Hwnd>> X11Prefetch::Children(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd);
-    return a ? a->children : std::nullopt;
-}
-
-std::optional<std::string> X11Prefetch::ClassName(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd);
-    return a ? a->className : std::nullopt;
-}
-
-std::optional<std::string> X11Prefetch::WindowText(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd);
-    return a ? a->text : std::nullopt;
-}
-
 std::optional<Htask> X11Prefetch::Task(Hwnd hwnd) const {
     const Answers* a = Find(hwnd);
     return a ? a->task : std::nullopt;
