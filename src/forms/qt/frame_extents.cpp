@@ -19,9 +19,18 @@ using winops::x11::InternAtom;
 
 constexpr auto kPatience = std::chrono::milliseconds(2000);
 constexpr auto kResend = std::chrono::milliseconds(100);
-// WM_NORMAL_HINTS flags.
-constexpr std::uint32_t kMinSize = 16;
-constexpr std::uint32_t kMaxSize = 32;
+// The probe window's width and height.
+constexpr std::uint16_t kProbeSide = 100;
+
+// WM_NORMAL_HINTS (WM_SIZE_HINTS): 18 CARDINALs, the flags first; the slots and flags set here.
+constexpr int kSizeHintsLength = 18;
+constexpr int kHintsFlags = 0;
+constexpr int kHintsMinWidth = 5;
+constexpr int kHintsMinHeight = 6;
+constexpr int kHintsMaxWidth = 7;
+constexpr int kHintsMaxHeight = 8;
+constexpr std::uint32_t kMinSize = 16;  // PMinSize
+constexpr std::uint32_t kMaxSize = 32;  // PMaxSize
 
 // Whether an EWMH window manager runs: the root names its check window.
 bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root, xcb_atom_t check) {
@@ -61,15 +70,15 @@ QMargins FrameProbe::Ask() {
     if (window_ == 0) {
         window_ = xcb_generate_id(c);
         const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 100, 100, 0,
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, kProbeSide, kProbeSide, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, events);
         // A window of fixed size, as the forms are: a manager frames those without resize handles.
-        std::uint32_t sizeHints[18] = {};
-        sizeHints[0] = kMinSize | kMaxSize;
-        sizeHints[5] = sizeHints[7] = 100;  // minimum width, maximum width
-        sizeHints[6] = sizeHints[8] = 100;  // minimum height, maximum height
+        std::uint32_t sizeHints[kSizeHintsLength] = {};
+        sizeHints[kHintsFlags] = kMinSize | kMaxSize;
+        sizeHints[kHintsMinWidth] = sizeHints[kHintsMaxWidth] = kProbeSide;
+        sizeHints[kHintsMinHeight] = sizeHints[kHintsMaxHeight] = kProbeSide;
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
-                            18, sizeHints);
+                            kSizeHintsLength, sizeHints);
     }
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

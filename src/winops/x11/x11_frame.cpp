@@ -162,13 +162,6 @@ xcb_atom_t X11FrameDrawing::CompositorSelection() {
     return x_.Atom("_NET_WM_CM_S" + std::to_string(ScreenNumber(x_)));
 }
 
-bool X11FrameDrawing::CompositorRunning() {
-    const xcb_atom_t selection = CompositorSelection();
-    if (selection == XCB_ATOM_NONE) return false;
-    const auto owner = Take(Cookie<xcb_get_selection_owner_reply>{x_.get(), xcb_get_selection_owner(x_.get(), selection)});
-    return owner && owner->owner != XCB_NONE;
-}
-
 Hdc X11FrameDrawing::GetWindowDC(Hwnd hwnd) {
     DeviceContext dc;
     dc.hwnd = hwnd;
