@@ -10,7 +10,7 @@
 #include "round_trip_proxy.h"
 #include "winops/window_system.h"
 #include "winops/x11/x11_connection.h"
-#include "winops/x11/x11_window_system.h"
+#include "winops/x11/x11_open.h"
 #include "wndpeek/frame_highlighter.h"
 #include "wndpeek/window_details.h"
 

@@ -24,7 +24,7 @@
 #include "forms/qt/qt_toolkit.h"
 #include "more/browser.h"
 #include "winops/handle_text.h"
-#include "winops/x11/x11_window_system.h"
+#include "winops/x11/x11_open.h"
 #include "wndpeek/form1_layout.h"
 #include "wndpeek/main_window.h"
 

@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
-#include "winops/x11/x11_window_system.h"
+#include "winops/x11/x11_open.h"
 
 namespace app {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/info_program.h"
-#include "winops/x11/x11_window_system.h"
+#include "winops/x11/x11_open.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "winops/x11/x11_window_system.h"
+#include "winops/x11/x11_open.h"
 #include "wndpeek/frame_highlighter.h"
 
 namespace {

@@ -41,8 +41,10 @@ struct ModuleEntry {
 inline constexpr std::uint32_t kTaskEntrySize = 40;
 inline constexpr std::uint32_t kModuleEntrySize = 276;
 
-// Drawing modes, pen styles, stock objects and GetWindow relations the windows use.
+// Drawing modes, pen styles, stock objects and GetWindow relations the windows use. A device
+// context draws with R2_COPYPEN until SetROP2 changes its mode.
 inline constexpr int R2_NOT = 6;
+inline constexpr int R2_COPYPEN = 13;
 inline constexpr int PS_SOLID = 0;
 inline constexpr int NULL_BRUSH = 5;
 inline constexpr int GW_HWNDNEXT = 2;

@@ -24,7 +24,7 @@
 #include "helper/qt_on_x.h"
 #include "helper/test_windows.h"
 #include "more/browser.h"
-#include "winops/x11/x11_window_system.h"
+#include "winops/x11/x11_open.h"
 #include "wndpeek/main_window.h"
 
 namespace more {

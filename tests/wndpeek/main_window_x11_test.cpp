@@ -16,7 +16,7 @@
 #include "helper/qt_on_x.h"
 #include "helper/test_windows.h"
 #include "winops/handle_text.h"
-#include "winops/x11/x11_window_system.h"
+#include "winops/x11/x11_open.h"
 #include "wndpeek/form1_layout.h"
 #include "wndpeek/main_window.h"
 

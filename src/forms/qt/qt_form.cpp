@@ -15,7 +15,6 @@
 #include <QTreeView>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +22,7 @@
 
 #include "forms/qt/qt_controls.h"
 #include "forms/qt/qt_toolkit.h"
+#include "winops/x11/xcb_reply.h"
 
 namespace forms::qt {
 
@@ -215,8 +215,7 @@ void QtForm::Refresh() {
     widget_->repaint();
     // A round trip on Qt's own connection: the server has handled all that was painted.
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* connection = x11->connection();
-        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        winops::x11::RoundTrip(x11->connection());
     }
 }
 

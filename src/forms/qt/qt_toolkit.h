@@ -11,7 +11,6 @@
 
 #include "forms/forms.h"
 #include "forms/qt/frame_extents.h"
-#include "forms/qt/qt_input_source.h"
 
 class QEventLoop;
 

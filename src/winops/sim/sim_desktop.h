@@ -33,9 +33,6 @@ struct ResourceCounts {
     friend bool operator==(const ResourceCounts&, const ResourceCounts&) = default;
 };
 
-// The drawing mode a new device context has; any mode but R2_NOT paints the colour.
-inline constexpr int R2_COPYPEN = 13;
-
 // A window system held in memory. The desktop window covers the screen; top-level windows are its
 // children. Children are kept top of the stacking order first. The screen holds 0x00RRGGBB pixels
 // and the drawing operations really change them. The window tree, tasks, modules and the counts

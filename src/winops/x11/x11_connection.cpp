@@ -1,7 +1,7 @@
 // One connection to an X server, with its root window and the atoms the backend asks for.
 #include "winops/x11/x11_connection.h"
 
-#include <cstdlib>
+#include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
 
@@ -27,25 +27,15 @@ X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
 // The server drops what it has not yet read from a client that has hung up: a last round trip
 // makes sure the last drawing (an outline taken away, say) has been done.
 X11Connection::~X11Connection() {
-    if (xcb_connection_has_error(connection_) == 0)
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    if (xcb_connection_has_error(connection_) == 0) Sync();
     xcb_disconnect(connection_);
 }
 
 xcb_atom_t X11Connection::Atom(std::string_view name) {
     if (auto found = atoms_.find(name); found != atoms_.end()) return found->second;
-    auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    xcb_atom_t atom = XCB_ATOM_NONE;
-    if (auto* reply = xcb_intern_atom_reply(connection_, cookie, nullptr)) {
-        atom = reply->atom;
-        std::free(reply);
-    }
-    atoms_.emplace(std::string(name), atom);
-    return atom;
+    return atoms_.emplace(std::string(name), InternAtom(connection_, name)).first->second;
 }
 
-void X11Connection::Sync() {
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-}
+void X11Connection::Sync() { RoundTrip(connection_); }
 
 }  // namespace winops::x11

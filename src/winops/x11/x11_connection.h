@@ -10,9 +10,9 @@
 
 namespace winops::x11 {
 
-// Owns an xcb connection (or borrows one) for its lifetime. Every request that can fail because a
-// window has gone is made so that its error comes back to the caller (a reply or a checked
-// request), never as an event that somebody prints.
+// Owns an xcb connection for its lifetime. Every request that can fail because a window has gone
+// is made so that its error comes back to the caller (a reply or a checked request), never as an
+// event that somebody prints.
 class X11Connection {
 public:
     // Opens the display named, or $DISPLAY for nullptr; nullptr when it cannot be opened.

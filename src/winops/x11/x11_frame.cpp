@@ -10,15 +10,10 @@
 #include <utility>
 
 #include "winops/frame_ring.h"
+#include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 // The one stock object there is: the hollow brush. It is never created or freed.
 constexpr Hgdiobj kNullBrushHandle = 0x40000000 | NULL_BRUSH;
@@ -62,22 +57,18 @@ int ScreenNumber(X11Connection& x) {
 }
 
 struct OuterRectRequest {
-    xcb_get_geometry_cookie_t geometry;
-    xcb_translate_coordinates_cookie_t origin;
+    Cookie<xcb_get_geometry_reply> geometry;
+    Cookie<xcb_translate_coordinates_reply> origin;
 };
 
 OuterRectRequest AskOuterRect(X11Connection& x, xcb_window_t window) {
-    return {xcb_get_geometry(x.get(), window), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0)};
+    return {{x.get(), xcb_get_geometry(x.get(), window)},
+            {x.get(), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0)}};
 }
 
-Rect TakeOuterRect(X11Connection& x, const OuterRectRequest& request) {
-    xcb_generic_error_t* geometryError = nullptr;
-    xcb_generic_error_t* originError = nullptr;
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(x.get(), request.geometry, &geometryError));
-    Reply<xcb_translate_coordinates_reply_t> origin(
-        xcb_translate_coordinates_reply(x.get(), request.origin, &originError));
-    std::free(geometryError);
-    std::free(originError);
+Rect TakeOuterRect(OuterRectRequest request) {
+    const auto geometry = Take(std::move(request.geometry));
+    const auto origin = Take(std::move(request.origin));
     if (!geometry || !origin) return {};
     // translate_coordinates gives the inside's origin; the border lies around it.
     const int border = geometry->border_width;
@@ -91,7 +82,7 @@ Rect TakeOuterRect(X11Connection& x, const OuterRectRequest& request) {
 bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect) {
     rect = {};
     if (hwnd <= 0) return false;
-    rect = TakeOuterRect(x, AskOuterRect(x, static_cast<xcb_window_t>(hwnd)));
+    rect = TakeOuterRect(AskOuterRect(x, static_cast<xcb_window_t>(hwnd)));
     return !IsEmpty(rect);
 }
 
@@ -171,22 +162,14 @@ xcb_atom_t X11FrameDrawing::CompositorSelection() {
     return x_.Atom("_NET_WM_CM_S" + std::to_string(ScreenNumber(x_)));
 }
 
-bool X11FrameDrawing::CompositorRunning() {
-    const xcb_atom_t selection = CompositorSelection();
-    if (selection == XCB_ATOM_NONE) return false;
-    Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(x_.get(), xcb_get_selection_owner(x_.get(), selection), nullptr));
-    return owner && owner->owner != XCB_NONE;
-}
-
 Hdc X11FrameDrawing::GetWindowDC(Hwnd hwnd) {
     DeviceContext dc;
     dc.hwnd = hwnd;
     const xcb_atom_t selection = CompositorSelection();
     // The window's place and the compositing manager's presence in one round trip.
-    const auto ownerCookie = xcb_get_selection_owner(x_.get(), selection);
-    if (hwnd > 0) dc.outer = TakeOuterRect(x_, AskOuterRect(x_, static_cast<xcb_window_t>(hwnd)));
-    Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(x_.get(), ownerCookie, nullptr));
+    Cookie<xcb_get_selection_owner_reply> ownerCookie{x_.get(), xcb_get_selection_owner(x_.get(), selection)};
+    if (hwnd > 0) dc.outer = TakeOuterRect(AskOuterRect(x_, static_cast<xcb_window_t>(hwnd)));
+    const auto owner = Take(std::move(ownerCookie));
     dc.composited = selection != XCB_ATOM_NONE && owner && owner->owner != XCB_NONE;
     const Hdc handle = NextHandle();
     dcs_.emplace(handle, dc);

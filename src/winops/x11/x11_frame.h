@@ -42,18 +42,12 @@ public:
     bool Rectangle(Hdc dc, int left, int top, int right, int bottom);
     bool DeleteObject(Hgdiobj object);
 
-    // How many overlays are shown now.
-    std::size_t OverlayCount() const { return overlays_.size(); }
-
-    // Whether a compositing manager holds the _NET_WM_CM_S<screen> selection now.
-    bool CompositorRunning();
-
 private:
     struct DeviceContext {
         Hwnd hwnd = 0;
         Rect outer;  // screen coordinates
         bool composited = false;
-        int mode = 13;  // R2_COPYPEN until SetROP2
+        int mode = R2_COPYPEN;  // until SetROP2
         Hgdiobj pen = 0;
         Hgdiobj brush = 0;
     };

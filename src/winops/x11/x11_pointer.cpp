@@ -1,25 +1,16 @@
 // The pointer: where it is, which window lies under a screen point, and a grab for one window.
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
+#include <cstdint>
+#include <optional>
 
 #include "winops/x11/x11_queries.h"
+#include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
-}  // namespace
 
 std::optional<std::uint32_t> QueryPointer(X11Connection& x) {
-    xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_query_pointer_reply_t, FreeReply> reply(
-        xcb_query_pointer_reply(x.get(), xcb_query_pointer(x.get(), x.root()), &error));
-    std::free(error);
+    const auto reply = Take(Cookie<xcb_query_pointer_reply>{x.get(), xcb_query_pointer(x.get(), x.root())});
     if (!reply) return std::nullopt;
     return MakePointValue(reply->root_x, reply->root_y);
 }
@@ -36,10 +27,8 @@ Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY) {
     const auto py = static_cast<std::int16_t>(screenY);
     xcb_window_t window = x.root();
     for (;;) {
-        xcb_generic_error_t* error = nullptr;
-        std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> reply(xcb_translate_coordinates_reply(
-            x.get(), xcb_translate_coordinates(x.get(), x.root(), window, px, py), &error));
-        std::free(error);
+        const auto reply = Take(Cookie<xcb_translate_coordinates_reply>{
+            x.get(), xcb_translate_coordinates(x.get(), x.root(), window, px, py)});
         // A window that went away during the descent: its parent, which held the point, answers.
         if (!reply || reply->child == XCB_NONE) break;
         window = reply->child;
@@ -52,13 +41,9 @@ bool GrabPointer(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return false;
     const auto mask = static_cast<std::uint16_t>(XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_PRESS |
                                                  XCB_EVENT_MASK_BUTTON_RELEASE);
-    xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_grab_pointer_reply_t, FreeReply> reply(xcb_grab_pointer_reply(
-        x.get(),
-        xcb_grab_pointer(x.get(), 0, static_cast<xcb_window_t>(hwnd), mask, XCB_GRAB_MODE_ASYNC,
-                         XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        &error));
-    std::free(error);
+    const auto reply = Take(Cookie<xcb_grab_pointer_reply>{
+        x.get(), xcb_grab_pointer(x.get(), 0, static_cast<xcb_window_t>(hwnd), mask, XCB_GRAB_MODE_ASYNC,
+                                  XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)});
     return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
 

@@ -1,8 +1,7 @@
 // Answers asked for ahead: a window's details, or a whole subtree a level at a time, in few round trips.
 #include "winops/x11/x11_prefetch.h"
 
-#include <cstdlib>
-#include <iterator>
+#include <utility>
 
 #include "winops/x11/x11_requests.h"
 
@@ -11,16 +10,15 @@ namespace winops::x11 {
 X11Prefetch X11Prefetch::Details(X11Connection& x, Hwnd hwnd) {
     X11Prefetch prefetch;
     if (hwnd <= 0) return prefetch;
-    const TreeRequest tree = AskTree(x, hwnd);
-    const ClassNameRequest className = AskClassName(x, hwnd);
-    const WindowTextRequest text = AskWindowText(x, hwnd);
-    const WindowTaskRequest task = AskWindowTask(x, hwnd);
+    TreeCookie tree = AskTree(x, hwnd);
+    ClassNameRequest className = AskClassName(x, hwnd);
+    WindowTextRequest text = AskWindowText(x, hwnd);
+    WindowTaskRequest task = AskWindowTask(x, hwnd);
     Answers& answers = prefetch.windows_[hwnd];
-    const TreeAnswer treeAnswer = TakeTree(x, tree);
-    answers.parent = treeAnswer.parent;
-    answers.className = TakeClassName(x, className);
-    answers.text = TakeWindowText(x, text);
-    answers.task = TakeWindowTask(x, task);
+    answers.parent = TakeTree(std::move(tree)).parent;
+    answers.className = TakeClassName(std::move(className));
+    answers.text = TakeWindowText(std::move(text));
+    answers.task = TakeWindowTask(std::move(task));
     return prefetch;
 }
 
@@ -34,10 +32,10 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
     struct FirstPass {
         Hwnd hwnd;
         Answers* answers;  // the map keeps its elements where they are while it grows
-        xcb_query_tree_cookie_t tree;
-        xcb_get_property_cookie_t wmClass;
-        xcb_get_property_cookie_t netWmName;
-        xcb_get_property_cookie_t wmName;
+        TreeCookie tree;
+        PropertyCookie wmClass;
+        PropertyCookie netWmName;
+        PropertyCookie wmName;
     };
     // Asks the first pass for each window not asked before (a window moved to another parent
     // meanwhile may turn up twice): all the child lists, then all the names, so that the child
@@ -49,8 +47,7 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
         for (const Hwnd hwnd : windows) {
             const auto [slot, added] = prefetch.windows_.try_emplace(hwnd);
             if (!added) continue;
-            const auto window = static_cast<xcb_window_t>(hwnd);
-            asked.push_back({hwnd, &slot->second, xcb_query_tree(x.get(), window), {}, {}, {}});
+            asked.push_back({hwnd, &slot->second, AskTree(x, hwnd), {}, {}, {}});
         }
         for (FirstPass& a : asked) {
             a.wmClass = AskTextProperty(x, a.hwnd, XCB_ATOM_WM_CLASS);
@@ -62,14 +59,11 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
     // The core class, asked in a second pass for the windows without a WM_CLASS class part.
     struct CoreClassRequest {
         Answers* answers;
-        xcb_get_window_attributes_cookie_t attributes;
+        AttributesCookie attributes;
     };
-    auto takeCoreClasses = [&](const std::vector<CoreClassRequest>& requests) {
-        for (const CoreClassRequest& r : requests) {
-            xcb_generic_error_t* error = nullptr;
-            const XcbReply<xcb_get_window_attributes_reply_t> attributes(
-                xcb_get_window_attributes_reply(x.get(), r.attributes, &error));
-            std::free(error);
+    auto takeCoreClasses = [](std::vector<CoreClassRequest>& requests) {
+        for (CoreClassRequest& r : requests) {
+            const auto attributes = Take(std::move(r.attributes));
             // A window gone meanwhile has no class, as the one-by-one query says.
             r.answers->className = attributes ? CoreClassName(*attributes) : std::string();
         }
@@ -85,32 +79,22 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
         std::vector<Hwnd> next;
         std::vector<bool> gone(level.size());
         for (std::size_t i = 0; i < level.size(); ++i) {
-            xcb_generic_error_t* error = nullptr;
-            const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), level[i].tree, &error));
-            std::free(error);
+            // A window gone answers parent 0 and no children, as the one-by-one queries do.
+            TreeAnswer tree = TakeTree(std::move(level[i].tree));
             Answers& answers = *level[i].answers;
-            gone[i] = !tree;
-            if (!tree) {  // gone: as the one-by-one queries answer for it
-                answers.parent = 0;
-                answers.children.emplace();
-                continue;
-            }
-            answers.parent = static_cast<Hwnd>(tree->parent);
-            const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            const int count = xcb_query_tree_children_length(tree.get());
-            // Read backwards: query_tree lists the bottom of the stacking order first.
-            answers.children.emplace(std::make_reverse_iterator(children + count),
-                                     std::make_reverse_iterator(children));
+            gone[i] = !tree.exists;
+            answers.parent = tree.parent;
+            answers.children = std::move(tree.childrenTopFirst);
             next.insert(next.end(), answers.children->begin(), answers.children->end());
         }
         std::vector<FirstPass> nextLevel = ask(next);
 
         std::vector<CoreClassRequest> coreClasses;
         for (std::size_t i = 0; i < level.size(); ++i) {
-            const FirstPass& a = level[i];
-            const XcbReply<xcb_get_property_reply_t> wmClass = TakeTextProperty(x, a.wmClass);
-            const XcbReply<xcb_get_property_reply_t> netWmName = TakeTextProperty(x, a.netWmName);
-            const XcbReply<xcb_get_property_reply_t> wmName = TakeTextProperty(x, a.wmName);
+            FirstPass& a = level[i];
+            const auto wmClass = Take(std::move(a.wmClass));
+            const auto netWmName = Take(std::move(a.netWmName));
+            const auto wmName = Take(std::move(a.wmName));
             Answers& answers = *a.answers;
             if (gone[i]) {
                 answers.className.emplace();
@@ -122,7 +106,7 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
             answers.className = ClassFromWmClass(wmClass.get());
             if (!answers.className) {
                 const auto window = static_cast<xcb_window_t>(a.hwnd);
-                coreClasses.push_back({&answers, xcb_get_window_attributes(x.get(), window)});
+                coreClasses.push_back({&answers, {x.get(), xcb_get_window_attributes(x.get(), window)}});
             }
         }
         takeCoreClasses(previousCoreClasses);
@@ -156,21 +140,6 @@ const std::string* X11Prefetch::FindWindowText(Hwnd hwnd) const {
 std::optional<Hwnd> X11Prefetch::Parent(Hwnd hwnd) const {
     const Answers* a = Find(hwnd);
     return a ? a->parent : std::nullopt;
-}
-
-std::optional<std::vector<Hwnd>> X11Prefetch::Children(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd);
-    return a ? a->children : std::nullopt;
-}
-
-std::optional<std::string> X11Prefetch::ClassName(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd);
-    return a ? a->className : std::nullopt;
-}
-
-std::optional<std::string> X11Prefetch::WindowText(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd);
-    return a ? a->text : std::nullopt;
 }
 
 std::optional<Htask> X11Prefetch::Task(Hwnd hwnd) const {

@@ -24,17 +24,11 @@ public:
     static X11Prefetch Subtree(X11Connection& x, Hwnd top);
 
     std::optional<Hwnd> Parent(Hwnd hwnd) const;
-    std::optional<std::vector<Hwnd>> Children(Hwnd hwnd) const;
-    std::optional<std::string> ClassName(Hwnd hwnd) const;
-    std::optional<std::string> WindowText(Hwnd hwnd) const;
     std::optional<Htask> Task(Hwnd hwnd) const;
-
-    // The same answers where they are kept, without a copy; valid while the prefetch lives.
+    // The answers where they are kept, without a copy; valid while the prefetch lives.
     const std::vector<Hwnd>* FindChildren(Hwnd hwnd) const;
     const std::string* FindClassName(Hwnd hwnd) const;
     const std::string* FindWindowText(Hwnd hwnd) const;
-
-    std::size_t WindowCount() const { return windows_.size(); }
 
 private:
     struct Answers {

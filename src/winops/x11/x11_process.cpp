@@ -1,13 +1,16 @@
 // The process that owns a window, from the X-Resource extension or _NET_WM_PID, and what /proc says of it.
+#include <dirent.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/x11_requests.h"
@@ -15,49 +18,39 @@
 namespace winops::x11 {
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-
 std::filesystem::path ProcEntry(Htask pid, const char* name) {
     return std::filesystem::path("/proc") / std::to_string(pid) / name;
 }
 
+// A directory listing, closed when it goes.
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
 }  // namespace
 
-Htask QueryWindowTask(X11Connection& x, Hwnd hwnd) { return TakeWindowTask(x, AskWindowTask(x, hwnd)); }
+Htask QueryWindowTask(X11Connection& x, Hwnd hwnd) { return TakeWindowTask(AskWindowTask(x, hwnd)); }
 
 WindowTaskRequest AskWindowTask(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return {};
     const auto window = static_cast<xcb_window_t>(hwnd);
     WindowTaskRequest request;
-    request.sent = true;
     // The _NET_WM_PID request also tells whether the window still exists: X-Resource answers for
     // the client that owns the id's resource range, gone window or not.
-    request.pid = xcb_get_property(x.get(), 0, window, x.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1);
+    request.pid = {x.get(), xcb_get_property(x.get(), 0, window, x.Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1)};
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(x.get(), &xcb_res_id);
     if (res && res->present) {
         // The server maps any id to the client that created it.
         xcb_res_client_id_spec_t client{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        request.ids = xcb_res_query_client_ids(x.get(), 1, &client);
-        request.askedRes = true;
+        request.ids = {x.get(), xcb_res_query_client_ids(x.get(), 1, &client)};
     }
     return request;
 }
 
-Htask TakeWindowTask(X11Connection& x, const WindowTaskRequest& request) {
-    if (!request.sent) return 0;
-    xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_get_property_reply_t, FreeReply> pid_property(
-        xcb_get_property_reply(x.get(), request.pid, &error));
-    std::free(error);
-    error = nullptr;
-    std::unique_ptr<xcb_res_query_client_ids_reply_t, FreeReply> ids;
-    if (request.askedRes) {
-        ids.reset(xcb_res_query_client_ids_reply(x.get(), request.ids, &error));
-        std::free(error);
-    }
-    if (!pid_property) return 0;  // BadWindow: the window has gone
+Htask TakeWindowTask(WindowTaskRequest request) {
+    const auto pid_property = Take(std::move(request.pid));
+    const auto ids = Take(std::move(request.ids));
+    if (!pid_property) return 0;  // BadWindow: the window has gone (or it was never asked)
 
     if (ids) {
         for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
@@ -92,6 +85,21 @@ std::string ProcessProgramPath(Htask pid) {
     std::error_code error;
     std::filesystem::path target = std::filesystem::read_symlink(ProcEntry(pid, "exe"), error);
     return error ? std::string() : target.string();
+}
+
+Htask FindProcessByModule(const std::string& module) {
+    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
+    if (!proc) return 0;
+    Htask found = 0;
+    while (const dirent* entry = readdir(proc.get())) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || pid <= 0 || pid > 0x7FFFFFFF) continue;
+        const auto name = ProcessModuleName(static_cast<Htask>(pid));
+        // The lowest pid of that name: the program started first.
+        if (name && *name == module && (found == 0 || pid < found)) found = static_cast<Htask>(pid);
+    }
+    return found;
 }
 
 }  // namespace winops::x11

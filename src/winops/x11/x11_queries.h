@@ -26,11 +26,13 @@ std::string QueryClassName(X11Connection& x, Hwnd hwnd);
 std::string QueryWindowText(X11Connection& x, Hwnd hwnd);
 
 // x11_process.cpp: the owning client's process id (X-Resource QueryClientIds, else _NET_WM_PID),
-// its module name (/proc/PID/comm; nullopt when no such process) and its program file
-// (/proc/PID/exe; empty where access is refused).
+// its module name (/proc/PID/comm; nullopt when no such process), its program file
+// (/proc/PID/exe; empty where access is refused), and the running process of a module name (the
+// lowest pid of that name, the one started first; 0 when none runs).
 Htask QueryWindowTask(X11Connection& x, Hwnd hwnd);
 std::optional<std::string> ProcessModuleName(Htask pid);
 std::string ProcessProgramPath(Htask pid);
+Htask FindProcessByModule(const std::string& module);
 
 // x11_pointer.cpp: the pointer's screen position packed as GetMessagePos packs it; the deepest
 // mapped window at a screen point (descending with translate_coordinates, passing through windows

@@ -4,71 +4,62 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "winops/records.h"
 #include "winops/x11/x11_connection.h"
+#include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
 
 // Ask* sends the requests for one question and returns at once; Take* waits for their replies
 // and gives the same answer as the Query* function of x11_queries.h. Many questions asked before
-// the first answer is taken cost one round trip together. Every request asked must be taken once
-// (Take frees its replies and errors); a window <= 0 is asked nothing and answers as gone.
+// the first answer is taken cost one round trip together. A request holds its cookies
+// (xcb_reply.h): taking it takes each of them, and one that is never taken leaves nothing queued.
+// A window <= 0 is asked nothing and answers as gone.
 
-// A reply as xcb hands it over, freed when it goes.
-struct ReplyDeleter {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, ReplyDeleter>;
+using TreeCookie = Cookie<xcb_query_tree_reply>;
+using PropertyCookie = Cookie<xcb_get_property_reply>;
+using AttributesCookie = Cookie<xcb_get_window_attributes_reply>;
+using ClientIdsCookie = Cookie<xcb_res_query_client_ids_reply>;
 
 // x11_tree.cpp: query_tree.
-struct TreeRequest {
-    bool sent = false;
-    xcb_query_tree_cookie_t tree{};
-};
 struct TreeAnswer {
     bool exists = false;
     Hwnd parent = 0;                     // 0 for the root
     std::vector<Hwnd> childrenTopFirst;  // query_tree's list reversed
 };
-TreeRequest AskTree(X11Connection& x, Hwnd hwnd);
-TreeAnswer TakeTree(X11Connection& x, const TreeRequest& request);
+TreeCookie AskTree(X11Connection& x, Hwnd hwnd);
+TreeAnswer TakeTree(TreeCookie request);
 
-// x11_text.cpp: WM_CLASS with the core class, and _NET_WM_NAME with WM_NAME.
-struct ClassNameRequest {
-    bool sent = false;
-    xcb_get_property_cookie_t wmClass{};
-    xcb_get_window_attributes_cookie_t attributes{};
-};
-struct WindowTextRequest {
-    bool sent = false;
-    xcb_get_property_cookie_t netWmName{};
-    xcb_get_property_cookie_t wmName{};
-};
-ClassNameRequest AskClassName(X11Connection& x, Hwnd hwnd);
-std::string TakeClassName(X11Connection& x, const ClassNameRequest& request);
-WindowTextRequest AskWindowText(X11Connection& x, Hwnd hwnd);
-std::string TakeWindowText(X11Connection& x, const WindowTextRequest& request);
-
-// The parts of those two answers, for a caller that asks the fallbacks (the core class, WM_NAME)
-// only where the first choice (WM_CLASS, _NET_WM_NAME) gave nothing, as the subtree prefetch does.
-// The atoms are interned once, so that deciding costs no round trip.
+// x11_text.cpp: WM_CLASS with the core class, and _NET_WM_NAME with WM_NAME. The text atoms are
+// interned when first asked, so that taking the answer costs no further round trip.
 struct TextAtoms {
     xcb_atom_t netWmName = XCB_ATOM_NONE;
     xcb_atom_t utf8String = XCB_ATOM_NONE;
     xcb_atom_t compoundText = XCB_ATOM_NONE;
 };
+struct ClassNameRequest {
+    PropertyCookie wmClass;
+    AttributesCookie attributes;
+};
+struct WindowTextRequest {
+    TextAtoms atoms;
+    PropertyCookie netWmName;
+    PropertyCookie wmName;
+};
+ClassNameRequest AskClassName(X11Connection& x, Hwnd hwnd);
+std::string TakeClassName(ClassNameRequest request);
+WindowTextRequest AskWindowText(X11Connection& x, Hwnd hwnd);
+std::string TakeWindowText(WindowTextRequest request);
+
+// The parts of those two answers, for a caller that asks the fallbacks (the core class, WM_NAME)
+// only where the first choice (WM_CLASS, _NET_WM_NAME) gave nothing, as the subtree prefetch does.
 TextAtoms InternTextAtoms(X11Connection& x);
 // A get_property request for a window's whole text property (as far as anybody would read it).
-xcb_get_property_cookie_t AskTextProperty(X11Connection& x, Hwnd hwnd, xcb_atom_t property);
-// Its reply; null when the window has gone (the error is taken and freed).
-XcbReply<xcb_get_property_reply_t> TakeTextProperty(X11Connection& x, xcb_get_property_cookie_t cookie);
+PropertyCookie AskTextProperty(X11Connection& x, Hwnd hwnd, xcb_atom_t property);
 // WM_CLASS's class part in UTF-8; nullopt when the property is missing or has no class part.
 std::optional<std::string> ClassFromWmClass(const xcb_get_property_reply_t* wmClass);
 // "InputOnly" or "InputOutput".
@@ -80,12 +71,10 @@ std::string TextFromWmName(const xcb_get_property_reply_t* wmName, const TextAto
 
 // x11_process.cpp: _NET_WM_PID with X-Resource's client ids.
 struct WindowTaskRequest {
-    bool sent = false;
-    bool askedRes = false;
-    xcb_get_property_cookie_t pid{};
-    xcb_res_query_client_ids_cookie_t ids{};
+    PropertyCookie pid;
+    ClientIdsCookie ids;  // not asked where the server lacks X-Resource
 };
 WindowTaskRequest AskWindowTask(X11Connection& x, Hwnd hwnd);
-Htask TakeWindowTask(X11Connection& x, const WindowTaskRequest& request);
+Htask TakeWindowTask(WindowTaskRequest request);
 
 }  // namespace winops::x11

@@ -1,10 +1,11 @@
 // A window's class name and text as X properties hold them, decoded to UTF-8.
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "winops/utf8.h"
 #include "winops/x11/x11_queries.h"
@@ -12,9 +13,6 @@
 
 namespace winops::x11 {
 namespace {
-
-using PropertyReply = XcbReply<xcb_get_property_reply_t>;
-using AttributesReply = XcbReply<xcb_get_window_attributes_reply_t>;
 
 // A title longer than this is not worth fetching: the windows show 254 characters of it.
 constexpr std::uint32_t kMaxPropertyLongs = 1u << 18;  // 1 MiB
@@ -101,24 +99,17 @@ std::string CompoundTextToUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::string QueryClassName(X11Connection& x, Hwnd hwnd) { return TakeClassName(x, AskClassName(x, hwnd)); }
+std::string QueryClassName(X11Connection& x, Hwnd hwnd) { return TakeClassName(AskClassName(x, hwnd)); }
 
-std::string QueryWindowText(X11Connection& x, Hwnd hwnd) { return TakeWindowText(x, AskWindowText(x, hwnd)); }
+std::string QueryWindowText(X11Connection& x, Hwnd hwnd) { return TakeWindowText(AskWindowText(x, hwnd)); }
 
 TextAtoms InternTextAtoms(X11Connection& x) {
     return {x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING"), x.Atom("COMPOUND_TEXT")};
 }
 
-xcb_get_property_cookie_t AskTextProperty(X11Connection& x, Hwnd hwnd, xcb_atom_t property) {
-    return xcb_get_property(x.get(), 0, static_cast<xcb_window_t>(hwnd), property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                            kMaxPropertyLongs);
-}
-
-PropertyReply TakeTextProperty(X11Connection& x, xcb_get_property_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    PropertyReply reply(xcb_get_property_reply(x.get(), cookie, &error));
-    std::free(error);
-    return reply;
+PropertyCookie AskTextProperty(X11Connection& x, Hwnd hwnd, xcb_atom_t property) {
+    return {x.get(), xcb_get_property(x.get(), 0, static_cast<xcb_window_t>(hwnd), property,
+                                      XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPropertyLongs)};
 }
 
 std::optional<std::string> ClassFromWmClass(const xcb_get_property_reply_t* wmClass) {
@@ -155,17 +146,14 @@ std::string TextFromWmName(const xcb_get_property_reply_t* wmName, const TextAto
 ClassNameRequest AskClassName(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return {};
     // Both questions go out before the first answer is awaited: one round trip.
-    return {true, AskTextProperty(x, hwnd, XCB_ATOM_WM_CLASS),
-            xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(hwnd))};
+    return {AskTextProperty(x, hwnd, XCB_ATOM_WM_CLASS),
+            {x.get(), xcb_get_window_attributes(x.get(), static_cast<xcb_window_t>(hwnd))}};
 }
 
-std::string TakeClassName(X11Connection& x, const ClassNameRequest& request) {
-    if (!request.sent) return {};
-    const PropertyReply wm_class = TakeTextProperty(x, request.wmClass);
-    xcb_generic_error_t* error = nullptr;
-    const AttributesReply attributes(xcb_get_window_attributes_reply(x.get(), request.attributes, &error));
-    std::free(error);
-    if (!attributes) return {};
+std::string TakeClassName(ClassNameRequest request) {
+    const auto wm_class = Take(std::move(request.wmClass));
+    const auto attributes = Take(std::move(request.attributes));
+    if (!attributes) return {};  // gone, or never asked
     if (auto class_part = ClassFromWmClass(wm_class.get())) return std::move(*class_part);
     return CoreClassName(*attributes);
 }
@@ -174,16 +162,15 @@ WindowTextRequest AskWindowText(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return {};
     // Interned now, at their first use, so that taking the answers costs no further round trip.
     const TextAtoms atoms = InternTextAtoms(x);
-    return {true, AskTextProperty(x, hwnd, atoms.netWmName), AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME)};
+    return {atoms, AskTextProperty(x, hwnd, atoms.netWmName), AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME)};
 }
 
-std::string TakeWindowText(X11Connection& x, const WindowTextRequest& request) {
-    if (!request.sent) return {};
-    const PropertyReply net_name = TakeTextProperty(x, request.netWmName);
-    const PropertyReply name = TakeTextProperty(x, request.wmName);
-    const TextAtoms atoms = InternTextAtoms(x);
-    if (auto text = TextFromNetWmName(net_name.get(), atoms)) return std::move(*text);
-    return TextFromWmName(name.get(), atoms);
+std::string TakeWindowText(WindowTextRequest request) {
+    // A window gone, or never asked, has neither property: its text is empty.
+    const auto net_name = Take(std::move(request.netWmName));
+    const auto name = Take(std::move(request.wmName));
+    if (auto text = TextFromNetWmName(net_name.get(), request.atoms)) return std::move(*text);
+    return TextFromWmName(name.get(), request.atoms);
 }
 
 }  // namespace winops::x11

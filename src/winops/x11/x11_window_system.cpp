@@ -1,40 +1,14 @@
 // The window-system operations on X11: the queries, the capture and the outline, over one XCB connection.
 #include "winops/x11/x11_window_system.h"
 
-#include <dirent.h>
-
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
 #include "winops/text_cut.h"
+#include "winops/x11/x11_open.h"
 #include "winops/x11/x11_queries.h"
 
 namespace winops::x11 {
-namespace {
-
-// A directory listing, closed when it goes.
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-// A running process whose module name (/proc/PID/comm) is `module`; 0 if none.
-Htask FindProcessByModule(const std::string& module) {
-    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
-    if (!proc) return 0;
-    Htask found = 0;
-    while (const dirent* entry = readdir(proc.get())) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || pid <= 0 || pid > 0x7FFFFFFF) continue;
-        const auto name = ProcessModuleName(static_cast<Htask>(pid));
-        // The lowest pid of that name: the program started first.
-        if (name && *name == module && (found == 0 || pid < found)) found = static_cast<Htask>(pid);
-    }
-    return found;
-}
-
-}  // namespace
 
 X11WindowSystem::X11WindowSystem(std::unique_ptr<X11Connection> connection, InputSource* input)
     : x_(std::move(connection)), input_(input), frame_(*x_) {}

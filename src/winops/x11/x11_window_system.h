@@ -56,10 +56,6 @@ public:
     void BeginPrefetch(Hwnd hwnd, Prefetch what) override;
     void EndPrefetch() override;
 
-    X11Connection& connection() { return *x_; }
-    // How many outline overlays are shown now (with a compositing manager).
-    std::size_t OverlayCount() const { return frame_.OverlayCount(); }
-
 private:
     std::unique_ptr<X11Connection> x_;
     InputSource* input_;
@@ -70,8 +66,5 @@ private:
     Htask lastTask_ = 0;
     std::string lastModule_;
 };
-
-// The X11 backend on $DISPLAY; nullptr when no display can be opened.
-std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input = nullptr);
 
 }  // namespace winops::x11

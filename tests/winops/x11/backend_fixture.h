@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -69,6 +70,7 @@ protected:
         ASSERT_TRUE(reader_ && connection) << "no X server on DISPLAY; run through scripts/with-x";
         ASSERT_TRUE(fensterlot::testing::WaitForWindowManager()) << "the window manager never came up";
         ASSERT_TRUE(fensterlot::testing::WaitForCompositor()) << "the compositing manager never came up";
+        backend_ = connection.get();
         ws_ = std::make_unique<X11WindowSystem>(std::move(connection));
     }
 
@@ -124,6 +126,7 @@ protected:
         return rect;
     }
 
+    // The root's children, bottom of the stacking order first.
     std::vector<xcb_window_t> RootChildren() {
         auto* reply = xcb_query_tree_reply(reader_->get(), xcb_query_tree(reader_->get(), reader_->root()), nullptr);
         std::vector<xcb_window_t> children;
@@ -135,11 +138,18 @@ protected:
         return children;
     }
 
+    // The root's children now that were not among `before`: an outline's overlays among them.
+    std::vector<xcb_window_t> NewRootChildren(const std::vector<xcb_window_t>& before) {
+        std::vector<xcb_window_t> added;
+        for (const xcb_window_t w : RootChildren())
+            if (std::find(before.begin(), before.end(), w) == before.end()) added.push_back(w);
+        return added;
+    }
+
     // Errors nobody took arrive as events on the backend's connection: there must be none.
     void ExpectNoStrayErrors() {
-        X11Connection& x = ws_->connection();
-        x.Sync();
-        while (xcb_generic_event_t* event = xcb_poll_for_event(x.get())) {
+        backend_->Sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(backend_->get())) {
             EXPECT_NE(event->response_type, 0) << "an X error reached the event queue, code "
                                                << int(reinterpret_cast<xcb_generic_error_t*>(event)->error_code);
             std::free(event);
@@ -148,6 +158,7 @@ protected:
 
     std::unique_ptr<X11Connection> reader_;
     std::unique_ptr<X11WindowSystem> ws_;
+    X11Connection* backend_ = nullptr;  // the backend's own connection, owned by ws_
 };
 
 }  // namespace winops::x11::testing

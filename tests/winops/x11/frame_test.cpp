@@ -91,12 +91,12 @@ TEST_P(OutlineTest, one_call_changes_only_the_edge_band_and_a_second_restores_ev
     const ScreenPixels before = SettledScreen();
 
     Outline(*ws_, hwnd);
-    EXPECT_EQ(ws_->OverlayCount(), Composited() ? 1u : 0u);
+    EXPECT_EQ(NewRootChildren(childrenBefore).size(), Composited() ? 1u : 0u) << "overlays shown";
     const ScreenPixels outlined = ScreenOnce([&](const ScreenPixels& now) { return now.DifferencesFrom(before) == band; });
     EXPECT_EQ(outlined.DifferencesFrom(before), band);
 
     Outline(*ws_, hwnd);
-    EXPECT_EQ(ws_->OverlayCount(), 0u);
+    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "overlays shown";
     const ScreenPixels restored = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
     EXPECT_EQ(restored.DifferencesFrom(before), Points{});
     EXPECT_EQ(RootChildren(), childrenBefore) << "an overlay window was left behind";
@@ -111,13 +111,14 @@ TEST_F(BackendTest, outlines_of_a_child_and_its_parent_are_removed_in_either_ord
     const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
     const Hwnd child = static_cast<Hwnd>(windows.Id("child0"));
     const ScreenPixels before = SettledScreen();
+    const std::vector<xcb_window_t> childrenBefore = RootChildren();
     Outline(*ws_, child);
     Outline(*ws_, top);
     Outline(*ws_, child);
     Outline(*ws_, top);
     const ScreenPixels restored = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
     EXPECT_EQ(restored.DifferencesFrom(before), Points{});
-    EXPECT_EQ(ws_->OverlayCount(), 0u);
+    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an overlay was left behind";
 }
 
 // The overlay that stands for the outline with a compositing manager lets the pointer through.
@@ -151,9 +152,8 @@ TEST_F(BackendTest, no_window_and_a_gone_window_draw_nothing_and_say_nothing) {
         ExpectNoStrayErrors();
         EXPECT_EQ(stderrText.Take(), "");
     }
-    EXPECT_EQ(ws_->OverlayCount(), 0u);
     EXPECT_EQ(Screen().DifferencesFrom(before), Points{});
-    EXPECT_EQ(RootChildren(), childrenBefore);
+    EXPECT_EQ(RootChildren(), childrenBefore) << "an overlay was shown";
 }
 
 // Degenerate rectangles on a real context: the pen must not reach beyond the window.
@@ -161,6 +161,7 @@ TEST_F(BackendTest, empty_and_inverted_rectangles_draw_nothing) {
     TestWindows windows({"--geometry", "50x40+100+100"});
     const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
     const ScreenPixels before = SettledScreen();
+    const std::vector<xcb_window_t> childrenBefore = RootChildren();
     const Hdc dc = ws_->GetWindowDC(top);
     ws_->SetROP2(dc, R2_NOT);
     const Hpen pen = ws_->CreatePen(PS_SOLID, kPenWidth, 0);
@@ -170,7 +171,7 @@ TEST_F(BackendTest, empty_and_inverted_rectangles_draw_nothing) {
         ws_->Rectangle(dc, r.left, r.top, r.right, r.bottom);
     ws_->ReleaseDC(top, dc);
     ws_->DeleteObject(pen);
-    EXPECT_EQ(ws_->OverlayCount(), 0u);
+    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an overlay was shown";
     EXPECT_EQ(Screen().DifferencesFrom(before), Points{});
 }
 

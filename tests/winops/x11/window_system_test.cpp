@@ -133,7 +133,7 @@ TEST_F(BackendTest, capture_without_an_input_source_grabs_the_pointer_until_rele
     EXPECT_FALSE(PointerIsFree(*reader_));
     EXPECT_EQ(ws_->SetCapture(top), top);  // the previous capture
     ws_->ReleaseCapture();
-    ws_->connection().Sync();
+    backend_->Sync();
     EXPECT_TRUE(PointerIsFree(*reader_));
 }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,25 @@ namespace {
 using winops::Hwnd;
 using winops::x11::X11Connection;
 using winops::x11::X11Prefetch;
+
+// What a prefetch holds for a question: nullopt where it holds nothing.
+template <typename T>
+std::optional<T> Held(const T* answer) {
+    return answer ? std::optional<T>(*answer) : std::nullopt;
+}
+std::optional<std::vector<Hwnd>> Children(const X11Prefetch& p, Hwnd w) { return Held(p.FindChildren(w)); }
+std::optional<std::string> ClassName(const X11Prefetch& p, Hwnd w) { return Held(p.FindClassName(w)); }
+std::optional<std::string> WindowText(const X11Prefetch& p, Hwnd w) { return Held(p.FindWindowText(w)); }
+
+// Every window on the server, the root first.
+std::vector<Hwnd> AllWindows(X11Connection& x) {
+    std::vector<Hwnd> all{static_cast<Hwnd>(x.root())};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::vector<Hwnd> children = winops::x11::QueryChildrenTopFirst(x, all[i]);
+        all.insert(all.end(), children.begin(), children.end());
+    }
+    return all;
+}
 
 // A tree of windows made on a connection of its own, as another program's windows are: a top
 // window, a few children with grandchildren, titles of each kind (none, Latin-1, UTF-8 with a
@@ -67,23 +88,31 @@ protected:
 TEST_F(X11PrefetchTest, a_subtree_holds_each_windows_children_class_and_text_as_asked_one_by_one) {
     const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, top_);
     std::vector<Hwnd> pending{top_};
-    std::size_t seen = 0;
+    std::vector<Hwnd> seen;
     while (!pending.empty()) {
         const Hwnd w = pending.back();
         pending.pop_back();
-        ++seen;
-        const auto children = prefetch.Children(w);
+        seen.push_back(w);
+        const auto children = Children(prefetch, w);
         ASSERT_TRUE(children.has_value()) << w;
         EXPECT_EQ(*children, winops::x11::QueryChildrenTopFirst(*x_, w));
-        EXPECT_EQ(prefetch.ClassName(w), winops::x11::QueryClassName(*x_, w));
-        EXPECT_EQ(prefetch.WindowText(w), winops::x11::QueryWindowText(*x_, w));
+        EXPECT_EQ(ClassName(prefetch, w), winops::x11::QueryClassName(*x_, w));
+        EXPECT_EQ(WindowText(prefetch, w), winops::x11::QueryWindowText(*x_, w));
         EXPECT_EQ(prefetch.Parent(w), winops::x11::QueryParent(*x_, w));
         pending.insert(pending.end(), children->begin(), children->end());
     }
-    EXPECT_EQ(seen, 1u + 4u + 6u + 1u);
-    EXPECT_EQ(prefetch.WindowCount(), seen);
-    EXPECT_EQ(prefetch.WindowText(top_), "\xC3\x84rger");
-    EXPECT_FALSE(prefetch.Children(static_cast<Hwnd>(x_->root())).has_value()) << "outside the subtree";
+    EXPECT_EQ(seen.size(), 1u + 4u + 6u + 1u);
+    EXPECT_EQ(WindowText(prefetch, top_), "\xC3\x84rger");
+    // Nothing of any other window: the root and the rest of the screen are outside the subtree.
+    for (const Hwnd w : AllWindows(*x_)) {
+        if (std::find(seen.begin(), seen.end(), w) != seen.end()) continue;
+        SCOPED_TRACE(w);
+        EXPECT_FALSE(prefetch.Parent(w).has_value()) << "outside the subtree";
+        EXPECT_FALSE(prefetch.FindChildren(w)) << "outside the subtree";
+        EXPECT_FALSE(prefetch.FindClassName(w)) << "outside the subtree";
+        EXPECT_FALSE(prefetch.FindWindowText(w)) << "outside the subtree";
+        EXPECT_FALSE(prefetch.Task(w).has_value()) << "outside the subtree";
+    }
 }
 
 // Windows whose first choice gives nothing: the subtree asks the core class and WM_NAME for those.
@@ -126,10 +155,10 @@ TEST_F(X11PrefetchTest, a_subtree_falls_back_to_the_core_class_and_wm_name_where
     const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, parent);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(prefetch.ClassName(made[i]), cases[i].className);
-        EXPECT_EQ(prefetch.WindowText(made[i]), cases[i].text);
-        EXPECT_EQ(prefetch.ClassName(made[i]), winops::x11::QueryClassName(*x_, made[i]));
-        EXPECT_EQ(prefetch.WindowText(made[i]), winops::x11::QueryWindowText(*x_, made[i]));
+        EXPECT_EQ(ClassName(prefetch, made[i]), cases[i].className);
+        EXPECT_EQ(WindowText(prefetch, made[i]), cases[i].text);
+        EXPECT_EQ(ClassName(prefetch, made[i]), winops::x11::QueryClassName(*x_, made[i]));
+        EXPECT_EQ(WindowText(prefetch, made[i]), winops::x11::QueryWindowText(*x_, made[i]));
     }
 }
 
@@ -139,11 +168,11 @@ TEST_F(X11PrefetchTest, details_hold_parent_class_text_and_task_as_asked_one_by_
     for (Hwnd w : {top_, children.back(), children.front()}) {
         const X11Prefetch prefetch = X11Prefetch::Details(*x_, w);
         EXPECT_EQ(prefetch.Parent(w), winops::x11::QueryParent(*x_, w));
-        EXPECT_EQ(prefetch.ClassName(w), winops::x11::QueryClassName(*x_, w));
-        EXPECT_EQ(prefetch.WindowText(w), winops::x11::QueryWindowText(*x_, w));
+        EXPECT_EQ(ClassName(prefetch, w), winops::x11::QueryClassName(*x_, w));
+        EXPECT_EQ(WindowText(prefetch, w), winops::x11::QueryWindowText(*x_, w));
         EXPECT_EQ(prefetch.Task(w), winops::x11::QueryWindowTask(*x_, w));
         EXPECT_NE(prefetch.Task(w).value_or(0), 0);
-        EXPECT_FALSE(prefetch.Children(w).has_value()) << "details hold no child list";
+        EXPECT_FALSE(Children(prefetch, w).has_value()) << "details hold no child list";
     }
 }
 
@@ -153,12 +182,12 @@ TEST_F(X11PrefetchTest, a_gone_window_answers_as_gone) {
     maker_->Sync();
     const X11Prefetch details = X11Prefetch::Details(*x_, gone);
     EXPECT_EQ(details.Parent(gone), 0);
-    EXPECT_EQ(details.ClassName(gone), "");
-    EXPECT_EQ(details.WindowText(gone), "");
+    EXPECT_EQ(ClassName(details, gone), "");
+    EXPECT_EQ(WindowText(details, gone), "");
     EXPECT_EQ(details.Task(gone), 0);
     const X11Prefetch subtree = X11Prefetch::Subtree(*x_, gone);
-    EXPECT_EQ(subtree.Children(gone), std::vector<Hwnd>{});
-    EXPECT_EQ(subtree.ClassName(gone), "");
+    EXPECT_EQ(Children(subtree, gone), std::vector<Hwnd>{});
+    EXPECT_EQ(ClassName(subtree, gone), "");
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// Opening the X11 window system, for the programs: no XCB header comes with it.
+#pragma once
+
+#include <memory>
+
+#include "winops/input_source.h"
+#include "winops/window_system.h"
+
+namespace winops::x11 {
+
+// The X11 backend on $DISPLAY; nullptr when no display can be opened. The pointer position and
+// the capture come from the toolkit's input source when there is one (x11_window_system.h).
+std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input = nullptr);
+
+}  // namespace winops::x11
