@@ -51,7 +51,7 @@ void Furnish(SimDesktop& desktop) {
 
 class MainWindowTest : public testing::Test {
 protected:
-    static constexpr Hwnd A = 0x0A00, B = 0x0B00, C = 0x0C00;
+    static constexpr Hwnd A = 0x0A00, B = 0x0B00;
 
     MainWindowTest() {
         Furnish(desktop);

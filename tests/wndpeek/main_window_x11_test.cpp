@@ -135,7 +135,7 @@ TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_scr
 
     // The release over the start field starts inspection mode and turns the field red.
     ASSERT_NO_FATAL_FAILURE(StartInspection());
-    const auto [startX, startY] = ControlPoint("Label7");
+    const int startY = ControlPoint("Label7").second;
     EXPECT_EQ(Text("Label7"), kStartFieldTrackingText);
     const ScreenRect inside = display.OuterRect(MainHandle());
     const int redX = inside.x + 4;  // left of the centred text
