@@ -1,6 +1,8 @@
 // A window's class name and text as X properties hold them, decoded to UTF-8.
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,11 +19,13 @@ namespace {
 // A title longer than this is not worth fetching: the windows show 254 characters of it.
 constexpr std::uint32_t kMaxPropertyLongs = 1u << 18;  // 1 MiB
 
-// The bytes of an 8-bit property; nullopt when it is missing or not made of bytes.
+// The bytes of an 8-bit property; nullopt when it is missing or not made of bytes. A value_len
+// past the data that the reply holds (`length` 4-byte units after its header) is not believed.
 std::optional<std::string_view> PropertyBytes(const xcb_get_property_reply_t* reply) {
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
     const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
-    return std::string_view(data, static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    const std::size_t held = std::size_t{reply->length} * 4;
+    return std::string_view(data, std::min<std::size_t>(reply->value_len, held));
 }
 
 // Everything up to the first NUL: a query buffer ends there anyway.

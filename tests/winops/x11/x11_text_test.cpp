@@ -99,13 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompoundTextCase{"utf8_segment", "a\x1B%G\xE2\x82\xAC\x1B%@b", "a€b"}),
     [](const ::testing::TestParamInfo<CompoundTextCase>& info) { return std::string(info.param.name); });
 
-// A property reply as xcb hands it over, the header followed by the value, built in memory.
+// A property reply as xcb hands it over, built in memory: the header, then the value padded to
+// `length` 4-byte units.
 class PropertyReply {
 public:
     PropertyReply(xcb_atom_t type, std::string_view value)
-        : buffer_(sizeof(xcb_get_property_reply_t) + value.size()) {
+        : buffer_(sizeof(xcb_get_property_reply_t) + (value.size() + 3) / 4 * 4) {
         auto* reply = new (buffer_.data()) xcb_get_property_reply_t{};
         reply->format = 8;
+        reply->length = static_cast<std::uint32_t>((value.size() + 3) / 4);
         reply->type = type;
         reply->value_len = static_cast<std::uint32_t>(value.size());
         std::memcpy(buffer_.data() + sizeof(xcb_get_property_reply_t), value.data(), value.size());
