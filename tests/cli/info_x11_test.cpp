@@ -297,8 +297,7 @@ TEST_F(InfoX11Test, json_escapes_control_characters_and_replaces_invalid_utf8) {
 // WM_NAME in COMPOUND_TEXT, JIS X 0208, KS C 5601 and ISO 8859-5 in turn (the bytes written from
 // the designations: ESC $ ) B and ESC $ ) C put a 94x94 set in GR, ESC - L Cyrillic's right half).
 TEST_F(InfoX11Test, compound_text_titles_come_out_in_utf8_in_every_form) {
-    const TestWindows helper(
-        {"--compound-text-title", "Fenster \x1B$)B\xC1\xEB \x1B$)C\xC3\xA2 \x1B-L\xBE\xDA\xDD\xDE", "--children", "1"});
+    const TestWindows helper({"--compound-text-title", "Fenster \x1B$)B\xC1\xEB \x1B$)C\xC3\xA2 \x1B-L\xBE\xDA\xDD\xDE"});
     const std::string title = "Fenster 窓 창 Окно";
     const std::string top = std::to_string(helper.Id("top"));
     const Outcome text = RunInfo({"window", top});
