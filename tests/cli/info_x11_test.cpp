@@ -294,6 +294,23 @@ TEST_F(InfoX11Test, json_escapes_control_characters_and_replaces_invalid_utf8) {
     }
 }
 
+// WM_NAME in COMPOUND_TEXT, JIS X 0208, KS C 5601 and ISO 8859-5 in turn (the bytes written from
+// the designations: ESC $ ) B and ESC $ ) C put a 94x94 set in GR, ESC - L Cyrillic's right half).
+TEST_F(InfoX11Test, compound_text_titles_come_out_in_utf8_in_every_form) {
+    const TestWindows helper({"--compound-text-title", "Fenster \x1B$)B\xC1\xEB \x1B$)C\xC3\xA2 \x1B-L\xBE\xDA\xDD\xDE"});
+    const std::string title = "Fenster 窓 창 Окно";
+    const std::string top = std::to_string(helper.Id("top"));
+    const Outcome text = RunInfo({"window", top});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(Lines(text.out).back(), "Fenstertext: " + title);
+    const Outcome json = RunInfo({"--json", "window", top});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(ParseObject(json.out).value("text").toString().toStdString(), title);
+    const Outcome tree = RunInfo({"tree", top});
+    ASSERT_EQ(tree.exitCode, 0) << tree.err;
+    EXPECT_EQ(Lines(tree.out).front(), "Classname:FensterlotTest/Caption:" + title + "/HWND: " + top);
+}
+
 TEST_F(InfoX11Test, a_handle_naming_no_window_exits_1_with_one_line_on_stderr) {
     TestWindows helper;
     const xcb_window_t gone = helper.Id("top");

@@ -1,7 +1,7 @@
 // fensterlot-testwindows: makes real windows in a process of its own, prints their ids and waits.
 //
-// usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--class INSTANCE,CLASS]
-//        [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
+// usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--compound-text-title BYTES]
+//        [--class INSTANCE,CLASS] [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
 //        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child]
 //
 // Prints "<name> <decimal id>" for each window, then "ready", and keeps the windows (painted)
@@ -31,6 +31,7 @@ namespace {
 struct Options {
     std::string title = "Fensterlot Testfenster Schließen";
     std::optional<std::string> latin1Title;
+    std::optional<std::string> compoundTextTitle;  // WM_NAME's bytes as given, typed COMPOUND_TEXT
     std::string instance = "fensterlot-test";
     std::string className = "FensterlotTest";
     bool pid = true;
@@ -98,6 +99,8 @@ Options ParseOptions(int argc, char** argv) {
             o.title = value();
         } else if (arg == "--latin1-title") {
             o.latin1Title = std::string(value());
+        } else if (arg == "--compound-text-title") {
+            o.compoundTextTitle = std::string(value());
         } else if (arg == "--class") {
             const std::string_view v = value();
             const auto comma = v.find(',');
@@ -202,8 +205,8 @@ private:
 class Maker {
 public:
     Maker(Connection& c, const Options& o)
-        : c_(c), o_(o), utf8String_(c.Atom("UTF8_STRING")), netWmName_(c.Atom("_NET_WM_NAME")),
-          netWmPid_(c.Atom("_NET_WM_PID")) {}
+        : c_(c), o_(o), utf8String_(c.Atom("UTF8_STRING")), compoundText_(c.Atom("COMPOUND_TEXT")),
+          netWmName_(c.Atom("_NET_WM_NAME")), netWmPid_(c.Atom("_NET_WM_PID")) {}
 
     xcb_window_t Create(xcb_window_t parent, int x, int y, int width, int height, int border, std::uint32_t colour,
                         bool topLevel) {
@@ -239,6 +242,12 @@ public:
                             static_cast<std::uint32_t>(latin1.size()), latin1.data());
     }
 
+    // WM_NAME alone, typed COMPOUND_TEXT, its bytes exactly as given.
+    void SetCompoundTextTitle(xcb_window_t id, const std::string& bytes) {
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, compoundText_, 8,
+                            static_cast<std::uint32_t>(bytes.size()), bytes.data());
+    }
+
     void SetClass(xcb_window_t id, const std::string& instance, const std::string& className) {
         std::string value = instance;
         value.push_back('\0');
@@ -264,6 +273,7 @@ private:
     Connection& c_;
     const Options& o_;
     xcb_atom_t utf8String_;
+    xcb_atom_t compoundText_;
     xcb_atom_t netWmName_;
     xcb_atom_t netWmPid_;
 };
@@ -350,7 +360,9 @@ Made MakeWindows(Connection& c, const Options& o) {
     for (int k = 0; k < tops; ++k) {
         const int x = o.x + 20 * k, y = o.y + 20 * k;
         const xcb_window_t top = maker.Create(c.screen()->root, x, y, o.width, o.height, o.border, o.colour, true);
-        if (o.latin1Title) {
+        if (o.compoundTextTitle) {
+            maker.SetCompoundTextTitle(top, *o.compoundTextTitle);
+        } else if (o.latin1Title) {
             maker.SetLatin1Title(top, *o.latin1Title);
         } else {
             maker.SetTitle(top, o.title);

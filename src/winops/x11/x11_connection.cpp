@@ -1,4 +1,4 @@
-// One connection to an X server, with its root window and the atoms the backend asks for.
+// One connection to an X server, with its root window, the atoms the backend asks for, and its COMPOUND_TEXT decoder.
 #include "winops/x11/x11_connection.h"
 
 #include "winops/x11/xcb_reply.h"
@@ -18,11 +18,11 @@ std::unique_ptr<X11Connection> X11Connection::Open(const char* display) {
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::unique_ptr<X11Connection>(new X11Connection(connection, it.data));
+    return std::unique_ptr<X11Connection>(new X11Connection(connection, it.data, display));
 }
 
-X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
-    : connection_(connection), screen_(screen) {}
+X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen, const char* display)
+    : connection_(connection), screen_(screen), compoundText_(display) {}
 
 // The server drops what it has not yet read from a client that has hung up: a last round trip
 // makes sure the last drawing (an outline taken away, say) has been done.

@@ -1,4 +1,4 @@
-// One connection to an X server, with its root window and the atoms the backend asks for.
+// One connection to an X server, with its root window, the atoms the backend asks for, and its COMPOUND_TEXT decoder.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "winops/x11/x11_compound_text.h"
 
 namespace winops::x11 {
 
@@ -32,12 +34,17 @@ public:
     // One round trip: when it returns, the server has handled every request sent before.
     void Sync();
 
+    // libX11's COMPOUND_TEXT decoding, for the same display; its Xlib connection opens at the
+    // first COMPOUND_TEXT met.
+    CompoundTextDecoder& compoundText() { return compoundText_; }
+
 private:
-    X11Connection(xcb_connection_t* connection, xcb_screen_t* screen);
+    X11Connection(xcb_connection_t* connection, xcb_screen_t* screen, const char* display);
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
+    CompoundTextDecoder compoundText_;
 };
 
 }  // namespace winops::x11

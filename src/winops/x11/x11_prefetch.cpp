@@ -102,7 +102,7 @@ X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
                 continue;
             }
             answers.text = TextFromNetWmName(netWmName.get(), atoms);
-            if (!answers.text) answers.text = TextFromWmName(wmName.get(), atoms);
+            if (!answers.text) answers.text = TextFromWmName(wmName.get(), atoms, x.compoundText());
             answers.className = ClassFromWmClass(wmClass.get());
             if (!answers.className) {
                 const auto window = static_cast<xcb_window_t>(a.hwnd);

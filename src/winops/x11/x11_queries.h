@@ -21,7 +21,8 @@ std::vector<Hwnd> QueryChildrenTopFirst(X11Connection& x, Hwnd hwnd);
 Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd);
 
 // x11_text.cpp: WM_CLASS's class part, else the core class ("InputOutput" or "InputOnly");
-// _NET_WM_NAME, else WM_NAME decoded from its type (STRING is Latin-1); UTF-8 both.
+// _NET_WM_NAME, else WM_NAME decoded from its type (STRING is Latin-1, COMPOUND_TEXT goes through
+// libX11); UTF-8 both.
 std::string QueryClassName(X11Connection& x, Hwnd hwnd);
 std::string QueryWindowText(X11Connection& x, Hwnd hwnd);
 

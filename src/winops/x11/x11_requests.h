@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "winops/records.h"
+#include "winops/x11/x11_compound_text.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/xcb_reply.h"
 
@@ -47,6 +48,7 @@ struct ClassNameRequest {
 };
 struct WindowTextRequest {
     TextAtoms atoms;
+    CompoundTextDecoder* compoundText = nullptr;  // the connection's, set when asked
     PropertyCookie netWmName;
     PropertyCookie wmName;
 };
@@ -66,8 +68,11 @@ std::optional<std::string> ClassFromWmClass(const xcb_get_property_reply_t* wmCl
 std::string CoreClassName(const xcb_get_window_attributes_reply_t& attributes);
 // _NET_WM_NAME's text; nullopt when it is missing, empty or not UTF8_STRING.
 std::optional<std::string> TextFromNetWmName(const xcb_get_property_reply_t* netWmName, const TextAtoms& atoms);
-// WM_NAME decoded from its type; empty when it is missing.
-std::string TextFromWmName(const xcb_get_property_reply_t* wmName, const TextAtoms& atoms);
+// WM_NAME decoded from its type, up to its first NUL; empty when it is missing. STRING (and any
+// other 8-bit type) is Latin-1; COMPOUND_TEXT goes to `compoundText`, and where libX11 declines
+// it, its Latin-1 subset is read. Well-formed UTF-8 always.
+std::string TextFromWmName(const xcb_get_property_reply_t* wmName, const TextAtoms& atoms,
+                           CompoundTextDecoder& compoundText);
 
 // x11_process.cpp: _NET_WM_PID with X-Resource's client ids.
 struct WindowTaskRequest {

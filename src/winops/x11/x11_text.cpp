@@ -1,6 +1,8 @@
 // A window's class name and text as X properties hold them, decoded to UTF-8.
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,11 +19,13 @@ namespace {
 // A title longer than this is not worth fetching: the windows show 254 characters of it.
 constexpr std::uint32_t kMaxPropertyLongs = 1u << 18;  // 1 MiB
 
-// The bytes of an 8-bit property; nullopt when it is missing or not made of bytes.
+// The bytes of an 8-bit property; nullopt when it is missing or not made of bytes. A value_len
+// past the data that the reply holds (`length` 4-byte units after its header) is not believed.
 std::optional<std::string_view> PropertyBytes(const xcb_get_property_reply_t* reply) {
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
     const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
-    return std::string_view(data, static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    const std::size_t held = std::size_t{reply->length} * 4;
+    return std::string_view(data, std::min<std::size_t>(reply->value_len, held));
 }
 
 // Everything up to the first NUL: a query buffer ends there anyway.
@@ -43,11 +47,11 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     return out;
 }
 
-// COMPOUND_TEXT taken in its Latin-1 subset: escape and control sequences are skipped, the bytes
-// between them read as Latin-1 (its default character sets), except inside a UTF-8 segment
-// (ESC % G ... ESC % @), which is taken as UTF-8. Texts in other designated character sets come
-// out as their Latin-1 look-alikes.
-std::string CompoundTextToUtf8(std::string_view bytes) {
+// COMPOUND_TEXT taken in its Latin-1 subset, for when libX11 declines to decode it: escape and
+// control sequences are skipped, the bytes between them read as Latin-1 (its default character
+// sets), except inside a UTF-8 segment (ESC % G ... ESC % @), which is taken as UTF-8. Texts in
+// other designated character sets come out as their Latin-1 look-alikes.
+std::string CompoundTextLatin1Reading(std::string_view bytes) {
     std::string out;
     std::string utf8_segment;
     bool in_utf8 = false;
@@ -134,11 +138,15 @@ std::optional<std::string> TextFromNetWmName(const xcb_get_property_reply_t* net
     return SanitizeUtf8(UpToNul(*bytes));
 }
 
-std::string TextFromWmName(const xcb_get_property_reply_t* wmName, const TextAtoms& atoms) {
+std::string TextFromWmName(const xcb_get_property_reply_t* wmName, const TextAtoms& atoms,
+                           CompoundTextDecoder& compoundText) {
     const auto bytes = PropertyBytes(wmName);
     if (!bytes) return {};
     if (wmName->type == atoms.utf8String) return SanitizeUtf8(UpToNul(*bytes));
-    if (wmName->type == atoms.compoundText) return CompoundTextToUtf8(UpToNul(*bytes));
+    if (wmName->type == atoms.compoundText) {
+        if (auto text = compoundText.ToUtf8(UpToNul(*bytes))) return std::move(*text);
+        return CompoundTextLatin1Reading(UpToNul(*bytes));
+    }
     // STRING, and any other 8-bit type, is read as Latin-1.
     return Latin1ToUtf8(UpToNul(*bytes));
 }
@@ -162,7 +170,8 @@ WindowTextRequest AskWindowText(X11Connection& x, Hwnd hwnd) {
     if (hwnd <= 0) return {};
     // Interned now, at their first use, so that taking the answers costs no further round trip.
     const TextAtoms atoms = InternTextAtoms(x);
-    return {atoms, AskTextProperty(x, hwnd, atoms.netWmName), AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME)};
+    return {atoms, &x.compoundText(), AskTextProperty(x, hwnd, atoms.netWmName),
+            AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME)};
 }
 
 std::string TakeWindowText(WindowTextRequest request) {
@@ -170,7 +179,8 @@ std::string TakeWindowText(WindowTextRequest request) {
     const auto net_name = Take(std::move(request.netWmName));
     const auto name = Take(std::move(request.wmName));
     if (auto text = TextFromNetWmName(net_name.get(), request.atoms)) return std::move(*text);
-    return TextFromWmName(name.get(), request.atoms);
+    if (!name) return {};
+    return TextFromWmName(name.get(), request.atoms, *request.compoundText);
 }
 
 }  // namespace winops::x11

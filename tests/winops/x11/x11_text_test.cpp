@@ -1,10 +1,16 @@
 // Class names and window texts read from the properties, decoded to UTF-8.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "helper/test_windows.h"
+#include "winops/x11/x11_prefetch.h"
 #include "winops/x11/x11_queries.h"
+#include "winops/x11/x11_requests.h"
 #include "x_fixture.h"
 
 namespace winops::x11::testing {
@@ -49,6 +55,89 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"text_ends_at_a_nul", nullptr, "STRING", std::string("vor\0nach", 8), "vor"},
         TextCase{"no_name_at_all_is_empty", nullptr, nullptr, "", ""}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// COMPOUND_TEXT titles of the helper's windows, written byte by byte from the ISO 2022
+// designations: ESC $ ) F puts a 94x94 set in GR (its rows and columns + 0x80: 亜 is JIS X 0208
+// 0x3021, here B0 A1), ESC $ ( F in GL, ESC - F a 96 set's right half in GR; GL is ASCII and GR
+// Latin-1 until designated otherwise.
+struct CompoundTextCase {
+    const char* name;
+    std::string wm_name;
+    std::string expected;
+    friend void PrintTo(const CompoundTextCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CompoundTextTitle : public XQueryTest, public ::testing::WithParamInterface<CompoundTextCase> {};
+
+TEST_P(CompoundTextTitle, comes_back_in_utf8_one_by_one_and_prefetched) {
+    const CompoundTextCase& c = GetParam();
+    const fensterlot::testing::TestWindows helper({"--compound-text-title", c.wm_name});
+    const auto window = static_cast<Hwnd>(helper.Id("top"));
+    EXPECT_EQ(QueryWindowText(x(), window), c.expected);
+    const X11Prefetch prefetch = X11Prefetch::Subtree(x(), window);
+    const std::string* prefetched = prefetch.FindWindowText(window);
+    ASSERT_NE(prefetched, nullptr);
+    EXPECT_EQ(*prefetched, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CharacterSets, CompoundTextTitle,
+    ::testing::Values(
+        CompoundTextCase{"jis_x0208", "\x1B$)B\xB0\xA1\xC1\xEB", "亜窓"},
+        CompoundTextCase{"jis_x0208_in_gl", "\x1B$(B\x30\x21\x41\x6B", "亜窓"},
+        CompoundTextCase{"ks_c5601", "\x1B$)C\xC3\xA2 \xC7\xD1", "창 한"},
+        CompoundTextCase{"gb2312", "\x1B$)A\xB4\xB0\xBF\xDA", "窗口"},
+        CompoundTextCase{"iso8859_2", "\x1B-B\xA3\xF3" "d\xBC", "Łódź"},
+        CompoundTextCase{"iso8859_5", "\x1B-L\xBE\xDA\xDD\xDE", "Окно"},
+        CompoundTextCase{"iso8859_7", "\x1B-F\xD0\xE1\xF1\xDC\xE8\xF5\xF1\xEF", "Παράθυρο"},
+        CompoundTextCase{"iso8859_8", "\x1B-H\xE7\xEC\xE5\xEF", "חלון"},
+        CompoundTextCase{"iso8859_9", "\x1B-MI\xFE\xFDk", "Işık"},
+        CompoundTextCase{"iso8859_15", "\x1B-b\xA4 5", "€ 5"},
+        CompoundTextCase{"latin1_by_default", "Gr\xFC\xDF Gott", "Grüß Gott"},
+        CompoundTextCase{"sets_mixed", "Fenster \x1B$)B\xC1\xEB \x1B$)C\xC3\xA2 \x1B-L\xBE\xDA\xDD\xDE \x1B-A\xFC",
+                         "Fenster 窓 창 Окно ü"},
+        CompoundTextCase{"utf8_segment", "a\x1B%G\xE2\x82\xAC\x1B%@b", "a€b"}),
+    [](const ::testing::TestParamInfo<CompoundTextCase>& info) { return std::string(info.param.name); });
+
+// A property reply as xcb hands it over, built in memory: the header, then the value padded to
+// `length` 4-byte units.
+class PropertyReply {
+public:
+    PropertyReply(xcb_atom_t type, std::string_view value)
+        : buffer_(sizeof(xcb_get_property_reply_t) + (value.size() + 3) / 4 * 4) {
+        auto* reply = new (buffer_.data()) xcb_get_property_reply_t{};
+        reply->format = 8;
+        reply->length = static_cast<std::uint32_t>((value.size() + 3) / 4);
+        reply->type = type;
+        reply->value_len = static_cast<std::uint32_t>(value.size());
+        std::memcpy(buffer_.data() + sizeof(xcb_get_property_reply_t), value.data(), value.size());
+    }
+    const xcb_get_property_reply_t* get() const {
+        return std::launder(reinterpret_cast<const xcb_get_property_reply_t*>(buffer_.data()));
+    }
+
+private:
+    std::vector<unsigned char> buffer_;  // new[] aligns it for any reply header
+};
+
+TEST(CompoundTextWithoutDisplay, is_read_in_its_latin1_subset) {
+    CompoundTextDecoder no_display("not a display");
+    EXPECT_EQ(no_display.ToUtf8("\x1B$)B\xB0\xA1"), std::nullopt);
+    const TextAtoms atoms{300, 301, 302};
+    const struct {
+        std::string wm_name;
+        std::string expected;
+    } cases[] = {
+        {"\x1B-AT\xFCr \x1B(Bzu", "Tür zu"},
+        {"a\x1B%G\xE2\x82\xAC\x1B%@b", "a€b"},
+        {"\x1B$)B\xB0\xA1", "°¡"},  // JIS X 0208 as its Latin-1 look-alikes
+        {"\x1B%G\xFF\x1B%@", "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(TextFromWmName(PropertyReply(atoms.compoundText, c.wm_name).get(), atoms, no_display), c.expected);
+    }
+}
 
 TEST_F(XQueryTest, a_long_title_comes_back_whole) {
     MadeWindow window(maker(), root(), 0, 0, 10, 10);
