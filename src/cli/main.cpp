@@ -1,12 +1,14 @@
 // fensterlot-info: the particulars and the window tree of X windows, for scripts and terminals.
 #include <cstdlib>
-#include <memory>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cli/info_program.h"
+#include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
 
 namespace {
@@ -18,21 +20,43 @@ winops::Hwnd RootWindow(winops::WindowSystem& ws) {
     return window;
 }
 
+// What the command printed while it ran, held back until it is known to be a result.
+struct HeldOutput {
+    int code = cli::kExitNoWindow;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const auto parsed = cli::ParseCommandLine(args);
     if (const int code = cli::RunWithoutWindowSystem(parsed, std::cout, std::cerr); code != cli::kNeedsWindowSystem) return code;
-
-    const std::unique_ptr<winops::WindowSystem> ws = winops::x11::OpenX11WindowSystem(nullptr);
-    if (!ws) {
-        const char* display = std::getenv("DISPLAY");
-        std::cerr << "fensterlot-info: keine Verbindung zum X-Server (DISPLAY=" << (display ? display : "")
-                  << ")\n";
-        return cli::kExitNoWindow;
-    }
     const cli::Command& command = std::get<cli::Command>(parsed);
-    const bool needsRoot = command.action == cli::Action::Tree && !command.handle;
-    return cli::RunCommand(command, *ws, needsRoot ? RootWindow(*ws) : 0, std::cout, std::cerr);
+
+    HeldOutput held;
+    {
+        // Everything said to the server, the goodbye of closing the connection included, happens
+        // here; the output afterwards meets a closed pipe as any filter's does.
+        const winops::x11::BrokenPipeIgnored brokenPipeIgnored;
+        const std::unique_ptr<winops::WindowSystem> ws = winops::x11::OpenX11WindowSystem(nullptr);
+        if (!ws) {
+            const char* display = std::getenv("DISPLAY");
+            std::cerr << "fensterlot-info: keine Verbindung zum X-Server (DISPLAY=" << (display ? display : "")
+                      << ")\n";
+            return cli::kExitNoWindow;
+        }
+        const bool needsRoot = command.action == cli::Action::Tree && !command.handle;
+        held.code = cli::RunCommand(command, *ws, needsRoot ? RootWindow(*ws) : 0, held.out, held.err);
+        // A server gone meanwhile answered the rest as if every window had gone with it: a part of
+        // the tree, or particulars left empty, are no result.
+        if (winops::x11::ConnectionBroken(*ws)) {
+            std::cerr << winops::x11::kConnectionLostLine;
+            return cli::kExitNoWindow;
+        }
+    }
+    std::cerr << held.err.str();
+    std::cout << held.out.str() << std::flush;
+    return std::cout ? held.code : cli::kExitNoWindow;
 }

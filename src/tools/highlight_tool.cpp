@@ -1,13 +1,19 @@
 // fensterlot-highlight: outlines one window, given its handle, for a moment and takes the outline away.
+#include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
+#include <string_view>
 
+#include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
 #include "wndpeek/frame_highlighter.h"
 
@@ -30,18 +36,48 @@ winops::Hwnd ParseHandle(const char* text) {
     return static_cast<winops::Hwnd>(value);
 }
 
-// Waits that long, or until SIGINT or SIGTERM arrives: the outline is taken away either way.
-void WaitOrInterrupted(double seconds) {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-    timespec timeout{};
-    timeout.tv_sec = static_cast<time_t>(seconds);
-    timeout.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
-    while (sigtimedwait(&set, nullptr, &timeout) < 0 && errno == EINTR) {
+// SIGINT and SIGTERM, blocked while it lives and readable from its descriptor when they arrive.
+class EndSignals {
+public:
+    EndSignals() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        sigprocmask(SIG_BLOCK, &set_, nullptr);
+        fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
     }
+    ~EndSignals() {
+        if (fd_ >= 0) close(fd_);
+    }
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    sigset_t set_{};
+    int fd_ = -1;
+};
+
+// Waits that long, or until SIGINT or SIGTERM arrives: the outline is taken away either way. Ends
+// early with false when the X server goes away meanwhile.
+bool WaitOrInterrupted(winops::WindowSystem& ws, const EndSignals& signals, double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return true;
+        pollfd fds[] = {{signals.fd(), POLLIN, 0}, {winops::x11::ConnectionFileDescriptor(ws), POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(left, INT_MAX))) < 0) continue;
+        if (fds[0].revents != 0) return true;
+        // The server spoke (an event nobody asked for) or hung up: a round trip tells which.
+        if (fds[1].revents != 0 && !winops::x11::ConnectionHolds(ws)) return false;
+    }
+}
+
+int ConnectionLost() {
+    const std::string_view line = winops::x11::kConnectionLostLine;
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return 1;
 }
 
 }  // namespace
@@ -65,6 +101,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const winops::x11::BrokenPipeIgnored brokenPipeIgnored;
     auto ws = winops::x11::OpenX11WindowSystem();
     if (!ws) {
         std::fputs("fensterlot-highlight: keine Verbindung zur X-Anzeige (DISPLAY)\n", stderr);
@@ -72,11 +109,14 @@ int main(int argc, char** argv) {
     }
     winops::Rect rect;
     if (!ws->GetWindowRect(hwnd, rect)) {
+        if (winops::x11::ConnectionBroken(*ws)) return ConnectionLost();
         std::fprintf(stderr, "fensterlot-highlight: %s ist kein Fenster\n", argv[1]);
         return 1;
     }
+    // From the first drawing on, SIGINT and SIGTERM wait for the wait, which takes the outline away.
+    const EndSignals signals;
     wndpeek::InvertWindowFrame(*ws, hwnd);
-    WaitOrInterrupted(seconds);
+    if (winops::x11::ConnectionBroken(*ws) || !WaitOrInterrupted(*ws, signals, seconds)) return ConnectionLost();
     wndpeek::InvertWindowFrame(*ws, hwnd);
-    return 0;
+    return winops::x11::ConnectionBroken(*ws) ? ConnectionLost() : 0;
 }

@@ -36,6 +36,7 @@ public:
     bool Ok() const { return xcb_connection_has_error(connection_) == 0; }
     int Width() const { return screen_->width_in_pixels; }
     int Height() const { return screen_->height_in_pixels; }
+    xcb_window_t Root() const { return screen_->root; }
 
     // A window's outer rectangle (border included) in screen coordinates; empty if it is gone.
     ScreenRect OuterRect(xcb_window_t window) const;

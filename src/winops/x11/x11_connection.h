@@ -28,6 +28,12 @@ public:
     xcb_screen_t* screen() const { return screen_; }
     xcb_window_t root() const { return screen_->root; }
 
+    // Whether the connection has broken: the server went away or cut it off. xcb learns it when it
+    // next reads or writes; from then on it stays broken and every request fails at once.
+    bool Broken() const { return xcb_connection_has_error(connection_) != 0; }
+    // The socket to the server, for poll(): readable when the server speaks or hangs up.
+    int FileDescriptor() const { return xcb_get_file_descriptor(connection_); }
+
     // The atom of that name, interned at its first use and kept.
     xcb_atom_t Atom(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "winops/text_cut.h"
+#include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
 #include "winops/x11/x11_queries.h"
 
@@ -141,6 +142,23 @@ std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input) {
     auto connection = X11Connection::Open();
     if (!connection) return nullptr;
     return std::make_unique<X11WindowSystem>(std::move(connection), input);
+}
+
+bool ConnectionBroken(const WindowSystem& ws) {
+    const auto* x11 = dynamic_cast<const X11WindowSystem*>(&ws);
+    return x11 != nullptr && x11->connection().Broken();
+}
+
+bool ConnectionHolds(WindowSystem& ws) {
+    auto* x11 = dynamic_cast<X11WindowSystem*>(&ws);
+    if (x11 == nullptr) return true;
+    x11->connection().Sync();
+    return !x11->connection().Broken();
+}
+
+int ConnectionFileDescriptor(const WindowSystem& ws) {
+    const auto* x11 = dynamic_cast<const X11WindowSystem*>(&ws);
+    return x11 != nullptr ? x11->connection().FileDescriptor() : -1;
 }
 
 }  // namespace winops::x11

@@ -56,6 +56,9 @@ public:
     void BeginPrefetch(Hwnd hwnd, Prefetch what) override;
     void EndPrefetch() override;
 
+    // The connection, for the programs' watch on it (x11_connection_lost.h).
+    X11Connection& connection() const { return *x_; }
+
 private:
     std::unique_ptr<X11Connection> x_;
     InputSource* input_;

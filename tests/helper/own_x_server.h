@@ -1,0 +1,111 @@
+// An X server of the test's own that the test stops and kills, a relay that holds its answers back, and a program run on it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fensterlot::testing {
+
+using Clock = std::chrono::steady_clock;
+
+// Checks `condition` every millisecond until it holds or `limit` has passed; says whether it holds.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Xvfb on a free display, started with -displayfd: the constructor returns once it takes
+// connections (throws std::runtime_error if it never does). The destructor kills it if the test
+// has not.
+class OwnXServer {
+public:
+    OwnXServer();
+    ~OwnXServer();
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& Display() const { return display_; }
+    // Stops the server (SIGSTOP): from now on it answers nobody, and a client that waits for an
+    // answer waits until the server is killed.
+    void Freeze();
+    // Kills the server (SIGKILL), waits until it is gone, and gives the moment of the kill.
+    Clock::time_point Kill();
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Passes one client's connection on to the server of `serverDisplay`, from a display of its own.
+// After the connection setup it lets `answerBytes` bytes of the server's answers through and holds
+// back the rest: the client then waits, as on a server that has stopped, at a point of its work
+// fixed by that count. When the server hangs up, the relay hangs up on the client.
+class AnswerHoldingRelay {
+public:
+    AnswerHoldingRelay(const std::string& serverDisplay, std::size_t answerBytes);
+    ~AnswerHoldingRelay();
+    AnswerHoldingRelay(const AnswerHoldingRelay&) = delete;
+    AnswerHoldingRelay& operator=(const AnswerHoldingRelay&) = delete;
+
+    // ":M", for the client's DISPLAY.
+    const std::string& Display() const { return display_; }
+    // Whether answers are being held back: the client has asked for more than it may have, and
+    // what it does next it does without them.
+    bool HoldsAnswers() const { return holdsAnswers_; }
+
+private:
+    void Relay();
+
+    std::string serverSocket_;
+    std::size_t answerBytes_;
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    std::string display_;
+    std::string lockFile_;
+    std::atomic<bool> holdsAnswers_{false};
+    std::thread thread_;
+};
+
+// A program started with `arguments` on the X display `display`, in an environment of its own (a
+// private XDG_RUNTIME_DIR, no XAUTHORITY); its stdout and stderr are read as they come. The
+// destructor kills it if it still runs.
+class ChildProgram {
+public:
+    ChildProgram(const std::string& path, const std::vector<std::string>& arguments, const std::string& display);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    bool Running();
+    // The write calls the program has made so far (/proc/PID/io syscw): each flush of its requests
+    // to the X server is one.
+    long WriteCalls() const;
+
+    struct End {
+        Clock::time_point at;  // when the test saw it end, within a millisecond
+        int exitCode = -1;     // -1 when a signal ended it
+        std::string out;
+        std::string err;
+    };
+    // Waits until the program ends, at most `limit`; nullopt if it still runs then.
+    std::optional<End> WaitForEnd(std::chrono::milliseconds limit);
+
+private:
+    void ReadOutputs(int outFd, int errFd);
+
+    pid_t pid_ = -1;
+    std::optional<End> end_;
+    std::string runtimeDir_;
+    std::mutex mutex_;
+    std::string out_, err_;
+    std::thread reader_;
+};
+
+}  // namespace fensterlot::testing

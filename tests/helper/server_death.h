@@ -1,0 +1,26 @@
+// What a program must do when its X server dies: end within a second with exit code 1 and one German line, printing no result.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string_view>
+
+#include "helper/own_x_server.h"
+
+namespace fensterlot::testing {
+
+inline constexpr std::string_view kServerGoneLine = "Die Verbindung zum X-Server ist abgebrochen.\n";
+
+// Waits (generously) for `program`, whose server was killed at `killed`, to end, and checks how.
+inline void ExpectEndForServerGone(ChildProgram& program, Clock::time_point killed) {
+    const auto end = program.WaitForEnd(std::chrono::seconds(10));
+    ASSERT_TRUE(end) << "still running 10 s after its X server was killed";
+    EXPECT_EQ(end->exitCode, 1);
+    const auto reaction = std::chrono::duration_cast<std::chrono::milliseconds>(end->at - killed);
+    EXPECT_LE(reaction, std::chrono::seconds(1)) << "ended " << reaction.count() << " ms after the kill";
+    EXPECT_EQ(end->err, kServerGoneLine);
+    EXPECT_TRUE(end->out.empty()) << "printed " << end->out.size() << " bytes, beginning " << end->out.substr(0, 200);
+}
+
+}  // namespace fensterlot::testing
