@@ -3,37 +3,35 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <memory>
 #include <string>
-#include <thread>
+
+#include "helper/x_client_relay.h"
 
 namespace bench {
 
-// Listens on a free display number of its own and relays every byte of one client connection
-// to the real server ($DISPLAY when the relay is made) and back. A round trip is counted each time the server answers
-// after the client has sent something since the server last spoke: a client that sends ten
-// requests and then waits for ten replies makes one; one that waits after each makes ten.
-class RoundTripProxy {
+// Relays one client connection, from a display of its own, to the real server ($DISPLAY when the
+// proxy is made). A round trip is counted each time the server answers after the client has sent
+// something since the server last spoke: a client that sends ten requests and then waits for ten
+// replies makes one; one that waits after each makes ten.
+class RoundTripProxy : fensterlot::testing::XClientRelay::Watcher {
 public:
     RoundTripProxy();
-    ~RoundTripProxy();
-    RoundTripProxy(const RoundTripProxy&) = delete;
-    RoundTripProxy& operator=(const RoundTripProxy&) = delete;
 
-    bool Ok() const { return listener_ >= 0; }
-    // The display name to connect the client to, such as ":57".
-    const std::string& Display() const { return display_; }
+    bool Ok() const { return relay_ != nullptr; }
+    // The display name to connect the client to, such as ":900".
+    const std::string& Display() const { return relay_->Display(); }
     long RoundTrips() const { return roundTrips_.load(); }
 
 private:
-    void Relay();
+    void FromClient(std::size_t) override { clientSpokeLast_ = true; }
+    std::size_t FromServer(const char* data, std::size_t size) override;
 
-    int listener_ = -1;
-    int wake_[2] = {-1, -1};
-    std::string display_;
-    std::string socketPath_;
-    std::string serverPath_;  // the real server's socket, taken from $DISPLAY when made
+    bool clientSpokeLast_ = false;
+    bool setupDone_ = false;  // the connection set-up is no round trip of the work measured
     std::atomic<long> roundTrips_{0};
-    std::thread thread_;
+    std::unique_ptr<fensterlot::testing::XClientRelay> relay_;  // last: its thread ends before the counts go
 };
 
 }  // namespace bench

@@ -24,34 +24,20 @@
 #include <string>
 #include <vector>
 
+#include "helper/pipe.h"
 #include "helper/test_windows.h"
 
 extern char** environ;
 
 namespace {
 
+using fensterlot::testing::Pipe;
 using fensterlot::testing::TestWindows;
 
 struct Outcome {
     int exitCode = -1;
     std::string out;
     std::string err;
-};
-
-// A pipe's two ends, closed when it goes.
-struct Pipe {
-    int fds[2] = {-1, -1};
-    Pipe() {
-        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    }
-    ~Pipe() {
-        for (int fd : fds)
-            if (fd >= 0) close(fd);
-    }
-    void CloseEnd(int i) {
-        close(fds[i]);
-        fds[i] = -1;
-    }
 };
 
 // Runs fensterlot-info with `arguments` and collects both outputs and the exit code.
@@ -70,8 +56,8 @@ Outcome RunInfo(const std::vector<std::string>& arguments) {
     const int spawned = posix_spawn(&pid, FENSTERLOT_INFO, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " FENSTERLOT_INFO);
-    out.CloseEnd(1);
-    err.CloseEnd(1);
+    close(out.Take(1));
+    close(err.Take(1));
 
     Outcome outcome;
     pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};

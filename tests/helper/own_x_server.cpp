@@ -5,42 +5,24 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
+#include "helper/pipe.h"
+
 extern char** environ;
 
 namespace fensterlot::testing {
 namespace {
-
-// Both ends of a pipe, closed when it goes unless taken.
-struct Pipe {
-    int fds[2] = {-1, -1};
-    Pipe() {
-        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    ~Pipe() {
-        for (int fd : fds)
-            if (fd >= 0) close(fd);
-    }
-    int Take(int end) { return std::exchange(fds[end], -1); }
-};
 
 // posix_spawn's file actions, destroyed when they go.
 struct FileActions {
@@ -56,48 +38,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     for (std::string& s : strings) pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
-}
-
-std::string LockFile(int display) { return "/tmp/.X" + std::to_string(display) + "-lock"; }
-std::string SocketName(int display) { return "/tmp/.X11-unix/X" + std::to_string(display); }
-
-// A Unix socket address; an abstract one (Linux) has a NUL before the name and no NUL after it.
-socklen_t UnixAddress(const std::string& name, bool abstract, sockaddr_un& address) {
-    address = {};
-    address.sun_family = AF_UNIX;
-    const std::size_t offset = abstract ? 1 : 0;
-    std::memcpy(address.sun_path + offset, name.data(), std::min(name.size(), sizeof address.sun_path - 1 - offset));
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size() + (abstract ? 0 : 1));
-}
-
-// Connects to an X server's local socket as xcb does: the abstract name first, then the file.
-int ConnectToServer(const std::string& name) {
-    for (bool abstract : {true, false}) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address;
-        const socklen_t length = UnixAddress(name, abstract, address);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) return fd;
-        close(fd);
-    }
-    return -1;
-}
-
-// Whether the process named in an X server's lock file runs; a lock left by a test that was killed
-// names none.
-bool LockHolderRuns(const std::string& lock) {
-    std::ifstream in(lock);
-    long pid = 0;
-    return !(in >> pid) || pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -151,89 +91,25 @@ Clock::time_point OwnXServer::Kill() {
     // A killed server leaves its lock and its socket file behind.
     if (!display_.empty()) {
         const int number = std::stoi(display_.substr(1));
-        unlink(LockFile(number).c_str());
-        unlink(SocketName(number).c_str());
+        unlink(DisplayLockFile(number).c_str());
+        unlink(DisplaySocketFile(number).c_str());
     }
     return at;
 }
 
 AnswerHoldingRelay::AnswerHoldingRelay(const std::string& serverDisplay, std::size_t answerBytes)
-    : serverSocket_(SocketName(std::stoi(serverDisplay.substr(1)))), answerBytes_(answerBytes) {
-    if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    // A display number of its own: its lock file keeps the servers that tests start off it, as an
-    // X server's own lock does.
-    for (int number = 900; number < 1000 && listener_ < 0; ++number) {
-        const std::string lock = LockFile(number);
-        int lockFd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (lockFd < 0 && !LockHolderRuns(lock)) {
-            unlink(lock.c_str());
-            lockFd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        }
-        if (lockFd < 0) continue;
-        char pid[16];
-        const int length = std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(getpid()));
-        WriteAll(lockFd, pid, static_cast<std::size_t>(length));
-        close(lockFd);
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address;
-        const socklen_t addressLength = UnixAddress(SocketName(number), true, address);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), addressLength) == 0 && listen(fd, 1) == 0) {
-            listener_ = fd;
-            lockFile_ = lock;
-            display_ = ":" + std::to_string(number);
-        } else {
-            close(fd);
-            unlink(lock.c_str());
-        }
-    }
-    if (listener_ < 0) throw std::runtime_error("no free display for the relay");
-    thread_ = std::thread([this] { Relay(); });
-}
+    : answerBytes_(answerBytes), relay_(serverDisplay, *this) {}
 
-AnswerHoldingRelay::~AnswerHoldingRelay() {
-    const char stop = 0;
-    WriteAll(stop_[1], &stop, 1);
-    thread_.join();
-    close(listener_);
-    unlink(lockFile_.c_str());
-    for (int fd : stop_) close(fd);
-}
-
-void AnswerHoldingRelay::Relay() {
-    pollfd first[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    if (poll(first, 2, -1) <= 0 || (first[1].revents & POLLIN)) return;
-    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) return;
-    const int server = ConnectToServer(serverSocket_);
+std::size_t AnswerHoldingRelay::FromServer(const char* data, std::size_t size) {
     // The setup reply begins with 8 bytes, the last two its further length in 4-byte units (in the
     // client's byte order: xcb's own, little-endian here).
-    unsigned char head[8];
-    std::size_t headSeen = 0;
-    std::size_t passed = 0;
-    std::optional<std::size_t> limit;
-    while (server >= 0) {
-        pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        if (poll(fds, 3, -1) <= 0 || (fds[2].revents & POLLIN)) break;
-        char buffer[1 << 16];
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            const ssize_t n = read(client, buffer, sizeof buffer);
-            if (n <= 0 || !WriteAll(server, buffer, static_cast<std::size_t>(n))) break;
-        }
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-            // The server hung up: so does the relay, on the client.
-            const ssize_t n = read(server, buffer, sizeof buffer);
-            if (n <= 0) break;
-            auto size = static_cast<std::size_t>(n);
-            for (std::size_t i = 0; i < size && headSeen < sizeof head; ++i) head[headSeen++] = static_cast<unsigned char>(buffer[i]);
-            if (!limit && headSeen == sizeof head) limit = sizeof head + 4 * static_cast<std::size_t>(head[6] | (head[7] << 8)) + answerBytes_;
-            const std::size_t through = limit ? std::min(size, *limit - passed) : size;
-            if (!WriteAll(client, buffer, through)) break;
-            passed += through;
-            if (through < size) holdsAnswers_ = true;
-        }
-    }
-    close(client);
-    if (server >= 0) close(server);
+    for (std::size_t i = 0; i < size && headSeen_ < sizeof head_; ++i) head_[headSeen_++] = static_cast<unsigned char>(data[i]);
+    if (!limit_ && headSeen_ == sizeof head_)
+        limit_ = sizeof head_ + 4 * static_cast<std::size_t>(head_[6] | (head_[7] << 8)) + answerBytes_;
+    const std::size_t through = limit_ ? std::min(size, *limit_ - passed_) : size;
+    passed_ += through;
+    if (through < size) holdsAnswers_ = true;
+    return through;
 }
 
 ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& arguments,

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "helper/x_client_relay.h"
+
 namespace fensterlot::testing {
 
 using Clock = std::chrono::steady_clock;
@@ -47,30 +49,28 @@ private:
 // After the connection setup it lets `answerBytes` bytes of the server's answers through and holds
 // back the rest: the client then waits, as on a server that has stopped, at a point of its work
 // fixed by that count. When the server hangs up, the relay hangs up on the client.
-class AnswerHoldingRelay {
+class AnswerHoldingRelay : XClientRelay::Watcher {
 public:
     AnswerHoldingRelay(const std::string& serverDisplay, std::size_t answerBytes);
-    ~AnswerHoldingRelay();
-    AnswerHoldingRelay(const AnswerHoldingRelay&) = delete;
-    AnswerHoldingRelay& operator=(const AnswerHoldingRelay&) = delete;
 
     // ":M", for the client's DISPLAY.
-    const std::string& Display() const { return display_; }
+    const std::string& Display() const { return relay_.Display(); }
     // Whether answers are being held back: the client has asked for more than it may have, and
     // what it does next it does without them.
     bool HoldsAnswers() const { return holdsAnswers_; }
 
 private:
-    void Relay();
+    void FromClient(std::size_t) override {}
+    std::size_t FromServer(const char* data, std::size_t size) override;
 
-    std::string serverSocket_;
     std::size_t answerBytes_;
-    int listener_ = -1;
-    int stop_[2] = {-1, -1};
-    std::string display_;
-    std::string lockFile_;
+    // The setup reply's first 8 bytes, which give its length, and what has reached the client.
+    unsigned char head_[8] = {};
+    std::size_t headSeen_ = 0;
+    std::size_t passed_ = 0;
+    std::optional<std::size_t> limit_;
     std::atomic<bool> holdsAnswers_{false};
-    std::thread thread_;
+    XClientRelay relay_;  // last: its thread has ended before the state above goes
 };
 
 // A program started with `arguments` on the X display `display`, in an environment of its own (a

@@ -18,6 +18,8 @@
 #include <thread>
 #include <utility>
 
+#include "helper/pipe.h"
+
 extern char** environ;
 
 namespace fensterlot::testing {
@@ -30,21 +32,6 @@ struct FreeReply {
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
-
-// Both ends of a pipe, closed when it goes unless taken.
-struct Pipe {
-    int fds[2] = {-1, -1};
-    Pipe() {
-        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    ~Pipe() {
-        for (int fd : fds)
-            if (fd >= 0) close(fd);
-    }
-    int Take(int end) { return std::exchange(fds[end], -1); }
-};
 
 // A connection of the tests' own to $DISPLAY, closed when it goes.
 class Display {

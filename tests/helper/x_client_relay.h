@@ -1,0 +1,55 @@
+// A relay for one X client's connection, from a display of its own to a real server, that lets a
+// watcher see the traffic and hold the server's bytes back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <thread>
+
+#include "helper/pipe.h"
+
+namespace fensterlot::testing {
+
+// The files of local display `number`: the lock an X server keeps, and its socket.
+std::string DisplayLockFile(int number);
+std::string DisplaySocketFile(int number);
+
+// Listens on a free display number (":900" and up), locked as an X server locks its own, and
+// passes the first client that connects on to the server of `serverDisplay` (":N" or ":N.S"),
+// byte for byte in both directions, on a thread of its own. When either end hangs up, the relay
+// hangs up on the other. The constructor throws std::runtime_error when no display is free or
+// `serverDisplay` names no local server.
+class XClientRelay {
+public:
+    // What the relay tells of the traffic, on its thread, while the relay lives.
+    class Watcher {
+    public:
+        virtual ~Watcher() = default;
+        // The client has sent `size` bytes, now passed on to the server.
+        virtual void FromClient(std::size_t size) = 0;
+        // The server has sent these bytes; the first of them that the result counts reach the
+        // client, and the rest never do.
+        virtual std::size_t FromServer(const char* data, std::size_t size) = 0;
+    };
+
+    XClientRelay(const std::string& serverDisplay, Watcher& watcher);
+    ~XClientRelay();
+    XClientRelay(const XClientRelay&) = delete;
+    XClientRelay& operator=(const XClientRelay&) = delete;
+
+    // ":M", for the client's DISPLAY.
+    const std::string& Display() const { return display_; }
+
+private:
+    void Relay();
+
+    Watcher& watcher_;
+    std::string serverSocket_;
+    int listener_ = -1;
+    Pipe stop_;
+    std::string display_;
+    std::string lockFile_;
+    std::thread thread_;
+};
+
+}  // namespace fensterlot::testing
