@@ -1,15 +1,16 @@
 // The child window browser end to end with Qt on an X server: opened by "Mehr..." on another process's windows.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/qt/outline_view.h"
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
@@ -47,13 +49,12 @@ forms::qt::QtForm& QtFormOf(forms::Form& form) { return dynamic_cast<forms::qt::
 
 // The lines the outline view shows, top to bottom, as far as its items are expanded: an item
 // under a collapsed one is not among them.
-std::vector<Line> ShownLines(const QTreeView& view) {
+std::vector<Line> ShownLines(const forms::qt::OutlineView& view) {
     std::vector<Line> lines;
-    const QAbstractItemModel* model = view.model();
-    for (QModelIndex at = model->index(0, 0); at.isValid(); at = view.indexBelow(at)) {
-        int depth = 1;
-        for (QModelIndex up = at.parent(); up.isValid(); up = up.parent()) ++depth;
-        lines.push_back({model->data(at, Qt::DisplayRole).toString().toStdString(), depth});
+    const forms::qt::OutlineItems& items = *view.Items();
+    for (int row = 0; row < items.ShownCount(); ++row) {
+        const int item = items.ShownItem(row);
+        lines.push_back({std::string(items.Text(item)), items.Depth(item)});
     }
     return lines;
 }
@@ -132,24 +133,25 @@ protected:
     }
 
     // A release over the start field, the pointer taken over each of `path` in turn (each until the
-    // main window shows it), and a release that ends inspection over the last one.
-    void Inspect(const std::vector<xcb_window_t>& path) {
+    // main window shows it), `fromLeft` pixels inside its left edge, and a release that ends
+    // inspection over the last one.
+    void Inspect(const std::vector<xcb_window_t>& path, int fromLeft = 2) {
         const auto [startX, startY] = CentreOf(display, window->form(), "Label7");
         display.ClickAt(startX, startY);
         ASSERT_TRUE(WaitUntil([this] { return window->IsTracking(); }))
             << "the click at " << startX << "," << startY << " did not start inspection mode";
         for (const xcb_window_t target : path) {
-            // Just inside the window's left edge, in the gap left of the first child; again should a
-            // window manager still be moving the window.
+            // Just inside the window's left edge, in the gap left of the first child by default; again
+            // should a window manager still be moving the window.
             Area area{-1, -1, 0, 0};
             ASSERT_TRUE(WaitUntil([&] {
                 const Area now = display.OuterRect(target);
                 if (now.x != area.x || now.y != area.y) {
                     area = now;
-                    display.MovePointer(area.x + 2, area.y + area.height / 2);
+                    display.MovePointer(area.x + fromLeft, area.y + area.height / 2);
                 }
                 return Text("Label4") == HandleTextOf(target);
-            })) << "over " << target << " at " << area.x + 2 << "," << area.y + area.height / 2
+            })) << "over " << target << " at " << area.x + fromLeft << "," << area.y + area.height / 2
                 << " Label4 shows \"" << Text("Label4") << "\", Label8 \"" << Text("Label8") << '"';
         }
         display.Click();
@@ -277,19 +279,15 @@ TEST_F(BrowserOnX, mehr_lists_the_inspected_window_and_its_descendants_top_first
             view->handle = static_cast<xcb_window_t>(form.WindowHandle());
             view->frame = SettledFrame(browser);
             view->title = display.NetWmName(view->handle);
-            const auto* tree = dynamic_cast<const QTreeView*>(QtFormOf(form).ControlWidget("list1"));
-            if (tree != nullptr) view->shown = ShownLines(*tree);
+            const auto* outline = dynamic_cast<const forms::qt::OutlineView*>(QtFormOf(form).ControlWidget("list1"));
+            if (outline != nullptr) view->shown = ShownLines(*outline);
             forms::Outline& list1 = form.outline("list1");
             for (int i = 0; i < list1.ListCount(); ++i) {
                 view->items.push_back({list1.List(i), list1.Indent(i)});
                 view->allExpanded = view->allExpanded && list1.Expanded(i);
             }
             view->selected = list1.ListIndex();
-            if (tree != nullptr) {
-                int row = 0;
-                for (QModelIndex at = tree->model()->index(0, 0); at.isValid(); at = tree->indexBelow(at), ++row)
-                    if (at == tree->currentIndex()) view->currentRow = row;
-            }
+            if (outline != nullptr) view->currentRow = outline->Items()->RowOf(list1.ListIndex());
             view->hiddenControlsHidden = !QtFormOf(form).ControlWidget("Text1")->isVisible() &&
                                         !QtFormOf(form).ControlWidget("Command1")->isVisible();
             view->defaultPointer = QGuiApplication::overrideCursor() == nullptr &&
@@ -373,6 +371,50 @@ TEST_F(BrowserOnX, mehr_on_a_child_lists_that_child_and_its_children_only) {
         {"Classname:FensterlotGrandchild/Caption:child1.1/HWND:" + HandleTextOf(helper.Id("child1.1")), 2},
     };
     EXPECT_EQ(items, expected);
+}
+
+TEST_F(BrowserOnX, mehr_on_a_chain_of_30000_nested_windows_shows_every_level) {
+    constexpr int kChain = 30000;
+    const auto windows = MakeWindows({"--deep", std::to_string(kChain)});
+    const fensterlot::testing::TestWindows& helper = *windows;
+    const xcb_window_t top = helper.Id("top");
+    const xcb_window_t deepest = helper.Id("deep" + std::to_string(kChain - 1));
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+    // The chain covers the top-level but for its outermost column.
+    ASSERT_NO_FATAL_FAILURE(Inspect({top}, 0));
+
+    std::vector<int> depths;
+    std::string deepestLine;
+    int shown = 0, selectedRow = -1, scrolledTo = -1;
+    ASSERT_NO_FATAL_FAILURE(WithBrowser([&](Browser& browser) {
+        forms::Outline& list1 = browser.form().outline("list1");
+        for (int i = 0; i < list1.ListCount(); ++i) {
+            if (list1.Indent(i) == kChain + 1) deepestLine = list1.List(i);
+            depths.push_back(list1.Indent(i));
+        }
+        auto& view = *dynamic_cast<forms::qt::OutlineView*>(QtFormOf(browser.form()).ControlWidget("list1"));
+        shown = view.Items()->ShownCount();
+        // To the deepest line and back, drawn each time.
+        QTest::keyClick(&view, Qt::Key_End);
+        view.viewport()->grab();
+        selectedRow = view.Items()->RowOf(list1.ListIndex());
+        scrolledTo = view.verticalScrollBar()->value();
+        QTest::keyClick(&view, Qt::Key_Home);
+        view.viewport()->grab();
+        SettledFrame(browser);
+        const auto [x, y] = CentreOf(display, browser.form(), "Command2");
+        display.ClickAt(x, y);
+        EXPECT_TRUE(WaitUntil([&] { return !window->Form2.IsLoaded(); }));
+    }));
+    // The top-level, its three children with two grandchildren each, and the chain below it.
+    ASSERT_EQ(depths.size(), 1u + 3 + 6 + kChain);
+    EXPECT_EQ(shown, static_cast<int>(depths.size()));
+    EXPECT_EQ(depths.front(), 1);
+    EXPECT_EQ(*std::max_element(depths.begin(), depths.end()), kChain + 1);
+    for (std::size_t i = 1; i < depths.size(); ++i) ASSERT_LE(depths[i], depths[i - 1] + 1) << i;
+    EXPECT_TRUE(deepestLine.ends_with("/HWND:" + HandleTextOf(deepest))) << deepestLine;
+    EXPECT_EQ(selectedRow, static_cast<int>(depths.size()) - 1);
+    EXPECT_GT(scrolledTo, 0);
 }
 
 }  // namespace

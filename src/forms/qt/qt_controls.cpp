@@ -4,15 +4,13 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 
-#include "forms/qt/outline_model.h"
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_toolkit.h"
+#include "winops/control_escape.h"
 
 namespace forms::qt {
 namespace {
@@ -43,6 +41,10 @@ Qt::Alignment ToAlignment(Align align) {
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+QString ShownText(std::string_view text) {
+    return winops::HasControlCharacters(text) ? FromUtf8(winops::EscapeControlCharacters(text)) : FromUtf8(text);
+}
+
 void PaintBackground(QWidget& widget, Colour colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, ToQColor(colour, QGuiApplication::palette()));
@@ -64,7 +66,7 @@ QImage ToImage(const Picture& picture) {
 QtLabel::QtLabel(QtForm& form, const ControlLayout& layout, QLabel* widget)
     : QtControl(layout, widget), form_(form), text_(layout.text), back_(layout.back) {
     widget->setTextFormat(Qt::PlainText);
-    widget->setText(FromUtf8(text_));
+    widget->setText(ShownText(text_));
     widget->setAlignment(ToAlignment(layout.align));
     widget->setFocusPolicy(Qt::NoFocus);
     if (layout.border) {
@@ -77,7 +79,7 @@ QtLabel::QtLabel(QtForm& form, const ControlLayout& layout, QLabel* widget)
 
 void QtLabel::SetText(std::string_view text) {
     text_ = text;
-    if (widget_) widget_->setText(FromUtf8(text_));
+    if (widget_) widget_->setText(ShownText(text_));
     Invoke(change_);
 }
 
@@ -156,69 +158,54 @@ void QtImageBox::SetPicture(const Picture& picture) {
 
 // --- Outline ---
 
-QtOutline::QtOutline(const ControlLayout& layout, QTreeView* widget) : QtControl(layout, widget) {
-    model_ = new OutlineModel;
-    model_->setParent(widget);
-    widget->setModel(model_);
-    widget->setHeaderHidden(true);
-    widget->setSelectionMode(QAbstractItemView::SingleSelection);
-    widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    widget->setUniformRowHeights(true);
-    QObject::connect(widget, &QTreeView::expanded, widget,
-                     [this](const QModelIndex& at) { model_->SetExpandedFlag(OutlineModel::ItemOf(at), true); });
-    QObject::connect(widget, &QTreeView::collapsed, widget,
-                     [this](const QModelIndex& at) { model_->SetExpandedFlag(OutlineModel::ItemOf(at), false); });
-    QObject::connect(widget->selectionModel(), &QItemSelectionModel::currentChanged, widget,
-                     [this](const QModelIndex& current) { selected_ = OutlineModel::ItemOf(current); });
-    QObject::connect(model_, &QAbstractItemModel::modelReset, widget, [this] { ApplyExpansion(); });
-}
+QtOutline::QtOutline(const ControlLayout& layout, OutlineView* widget)
+    : QtControl(layout, widget), items_(widget->Items()) {}
 
 void QtOutline::Clear() {
-    selected_ = -1;
-    model_->Clear();
+    items_->Clear();
+    Changed();
 }
 
-void QtOutline::AddItem(std::string_view text) { model_->Append(text); }
+void QtOutline::AddItem(std::string_view text) {
+    items_->Append(text);
+    Changed();
+}
 
-int QtOutline::ListCount() const { return model_->ItemCount(); }
-
-std::string QtOutline::List(int index) const { return InRange(index) ? model_->Items()[index].text : std::string(); }
+std::string QtOutline::List(int index) const {
+    return items_->Contains(index) ? std::string(items_->Text(index)) : std::string();
+}
 
 void QtOutline::SetListIndex(int index) {
-    if (index != -1 && !InRange(index)) return;
-    selected_ = index;
-    if (widget_) widget_->setCurrentIndex(model_->IndexOf(index));
+    if (index != -1 && !items_->Contains(index)) return;
+    items_->Select(index);
+    if (widget_) widget_->SelectionChanged();
 }
 
-int QtOutline::Indent(int index) const { return InRange(index) ? model_->Items()[index].depth : 0; }
+int QtOutline::Indent(int index) const { return items_->Contains(index) ? items_->Depth(index) : 0; }
 
 void QtOutline::SetIndent(int index, int depth) {
-    if (!InRange(index)) return;
-    model_->SetDepth(index, depth);
-    if (widget_ && selected_ >= 0) widget_->setCurrentIndex(model_->IndexOf(selected_));
+    if (!items_->Contains(index)) return;
+    items_->SetDepth(index, depth);
+    Changed();
 }
 
-bool QtOutline::Expanded(int index) const { return InRange(index) && model_->Items()[index].expanded; }
+bool QtOutline::Expanded(int index) const { return items_->Contains(index) && items_->Expanded(index); }
 
 void QtOutline::SetExpanded(int index, bool expanded) {
-    if (!InRange(index)) return;
-    model_->SetExpandedFlag(index, expanded);
-    if (widget_) widget_->setExpanded(model_->IndexOf(index), expanded);
+    if (!items_->Contains(index)) return;
+    items_->SetExpanded(index, expanded);
+    Changed();
 }
 
 void QtOutline::SetPictures(const OutlinePictures& pictures) {
-    auto icon = [](const Picture& picture) {
-        return picture.width > 0 ? QIcon(QPixmap::fromImage(ToImage(picture))) : QIcon();
-    };
-    model_->SetIcons(icon(pictures.leaf), icon(pictures.open), icon(pictures.closed));
+    if (!widget_) return;
+    auto pixmap = [](const Picture& picture) { return QPixmap::fromImage(ToImage(picture)); };
+    widget_->SetPictures({pixmap(pictures.plus), pixmap(pictures.minus), pixmap(pictures.leaf),
+                          pixmap(pictures.open), pixmap(pictures.closed)});
 }
 
-bool QtOutline::InRange(int index) const { return index >= 0 && index < model_->ItemCount(); }
-
-void QtOutline::ApplyExpansion() {
-    if (!widget_) return;
-    for (int i = 0; i < model_->ItemCount(); ++i)
-        if (model_->Items()[i].expanded) widget_->setExpanded(model_->IndexOf(i), true);
+void QtOutline::Changed() {
+    if (widget_) widget_->ItemsChanged();
 }
 
 }  // namespace forms::qt

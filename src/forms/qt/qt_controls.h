@@ -8,21 +8,21 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
-#include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "forms/forms.h"
+#include "forms/qt/outline_view.h"
 
 class QEvent;
 class QMouseEvent;
 
 namespace forms::qt {
 
-class OutlineModel;
 class QtForm;
 class QtToolkit;
 
@@ -36,6 +36,9 @@ void Invoke(const F& handler, const Args&... args) {
 
 // What the form shares with its controls: texts, backgrounds and pictures on Qt's terms.
 QString FromUtf8(std::string_view text);
+// A text as a widget shows it: control characters, which would break a line or show as nothing,
+// written as visible escapes.
+QString ShownText(std::string_view text);
 void PaintBackground(QWidget& widget, Colour colour);
 QImage ToImage(const Picture& picture);
 
@@ -136,15 +139,15 @@ private:
     const QtToolkit& toolkit_;
 };
 
-class QtOutline final : public QtControl<Outline, QTreeView> {
+class QtOutline final : public QtControl<Outline, OutlineView> {
 public:
-    QtOutline(const ControlLayout& layout, QTreeView* widget);
+    QtOutline(const ControlLayout& layout, OutlineView* widget);
 
     void Clear() override;
     void AddItem(std::string_view text) override;
-    int ListCount() const override;
+    int ListCount() const override { return items_->Count(); }
     std::string List(int index) const override;
-    int ListIndex() const override { return selected_; }
+    int ListIndex() const override { return items_->Selected(); }
     void SetListIndex(int index) override;
     int Indent(int index) const override;
     void SetIndent(int index, int depth) override;
@@ -153,11 +156,8 @@ public:
     void SetPictures(const OutlinePictures& pictures) override;
 
 private:
-    bool InRange(int index) const;
-    // After the tree is rebuilt the view has forgotten its expansion: give it back from the items.
-    void ApplyExpansion();
-    OutlineModel* model_;  // owned by the view
-    int selected_ = -1;
+    void Changed();
+    std::shared_ptr<OutlineItems> items_;  // shared with the view
 };
 
 }  // namespace forms::qt

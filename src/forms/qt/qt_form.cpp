@@ -12,13 +12,13 @@
 #include <QMoveEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTreeView>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "forms/qt/qt_controls.h"
 #include "forms/qt/qt_toolkit.h"
@@ -104,10 +104,10 @@ QtForm::QtForm(QtToolkit& toolkit, const FormLayout& layout)
                 break;
             }
             case Kind::Outline: {
-                auto* tree = new QTreeView(widget);
-                made = tree;
-                wrapper = std::make_unique<QtOutline>(control, tree);
-                focusable.emplace_back(control.tabIndex, tree);
+                auto* outline = new OutlineView(std::make_shared<OutlineItems>(), widget);
+                made = outline;
+                wrapper = std::make_unique<QtOutline>(control, outline);
+                focusable.emplace_back(control.tabIndex, outline);
                 break;
             }
         }

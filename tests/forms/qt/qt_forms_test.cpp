@@ -158,6 +158,11 @@ TEST_F(QtFormsTest, label_text_is_plain_text_and_change_runs_inside_set_text) {
     QLabel rich("x");
     EXPECT_GT(label->sizeHint().width(), rich.sizeHint().width());  // all eight characters are drawn
     EXPECT_EQ(seen, (std::vector<std::string>{"<b>x</b>"}));
+    // Another program's control characters would break the line or show as nothing: they are
+    // shown as escapes, while the label's text stays what was set.
+    form->label("Label1").SetText("a\r\nb\x1b[31m");
+    EXPECT_EQ(label->text(), QString("a\\r\\nb\\e[31m"));
+    EXPECT_EQ(form->label("Label1").Text(), "a\r\nb\x1b[31m");
     form->label("Label7").SetBackColor(kRed);
     EXPECT_EQ(form->ControlWidget("Label7")->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(form->label("Label7").BackColor(), kRed);
