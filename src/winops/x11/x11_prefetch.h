@@ -1,8 +1,11 @@
-// Answers asked for ahead: a window's details, or a whole subtree a level at a time, in few round trips.
+// Answers asked for ahead: a window's details, or a whole subtree in batches, in few round trips.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,34 +16,53 @@ namespace winops::x11 {
 
 // What the server said of some windows at one moment. Details asks for one window's parent,
 // class, text and task together: one round trip. Subtree asks for the child lists, classes and
-// texts of a window and all its descendants a level at a time, every request of a level sent
-// before the first reply of that level is awaited, the next level asked as soon as this one's
-// child lists are in; the core class is asked in a second pass, only for the windows whose
-// WM_CLASS gave no class: about one round trip a level.
-// A question the prefetch holds no answer for gives nullopt (Find*: nullptr); ask the server then.
+// texts of a window and all its descendants, breadth first, in batches of kSubtreeBatch windows:
+// every request of a batch is sent before the first of its replies is awaited, and the next batch
+// as soon as this one's child lists are in; the core class is asked in a second pass, only for the
+// windows whose WM_CLASS gave no class. A batch's replies are all the server holds ready for us at
+// a time, so what waits in memory stays the same for any size of tree; what is kept is kept
+// compactly, the texts and child lists of all windows in one store each.
+// A question the prefetch holds no answer for gives nullopt; ask the server then.
 class X11Prefetch {
 public:
+    static constexpr std::size_t kSubtreeBatch = 1024;
+
     static X11Prefetch Details(X11Connection& x, Hwnd hwnd);
     static X11Prefetch Subtree(X11Connection& x, Hwnd top);
 
     std::optional<Hwnd> Parent(Hwnd hwnd) const;
     std::optional<Htask> Task(Hwnd hwnd) const;
-    // The answers where they are kept, without a copy; valid while the prefetch lives.
-    const std::vector<Hwnd>* FindChildren(Hwnd hwnd) const;
-    const std::string* FindClassName(Hwnd hwnd) const;
-    const std::string* FindWindowText(Hwnd hwnd) const;
+    std::optional<std::vector<Hwnd>> Children(Hwnd hwnd) const;
+    // Valid while the prefetch lives.
+    std::optional<std::string_view> ClassName(Hwnd hwnd) const;
+    std::optional<std::string_view> WindowText(Hwnd hwnd) const;
 
 private:
-    struct Answers {
-        std::optional<Hwnd> parent;
-        std::optional<std::vector<Hwnd>> children;
-        std::optional<std::string> className;
-        std::optional<std::string> text;
-        std::optional<Htask> task;
+    // A stretch of the store of texts or of child lists.
+    struct Stretch {
+        std::uint32_t begin = 0;
+        std::uint32_t length = 0;
     };
-    const Answers* Find(Hwnd hwnd) const;
+    enum Known : std::uint8_t { kParent = 1, kChildren = 2, kClassName = 4, kText = 8, kTask = 16 };
+    struct Answers {
+        Hwnd parent = 0;
+        Htask task = 0;
+        Stretch children, className, text;
+        std::uint8_t known = 0;
+    };
+    // The answers of a window, made empty when it is new; `added` tells which.
+    std::uint32_t Slot(Hwnd hwnd, bool* added = nullptr);
+    const Answers* Find(Hwnd hwnd, Known what) const;
+    void SetParent(std::uint32_t slot, Hwnd parent);
+    void SetChildren(std::uint32_t slot, const std::vector<Hwnd>& children);
+    void SetClassName(std::uint32_t slot, std::string_view name);
+    void SetText(std::uint32_t slot, std::string_view text);
+    void SetTask(std::uint32_t slot, Htask task);
 
-    std::unordered_map<Hwnd, Answers> windows_;
+    std::unordered_map<Hwnd, std::uint32_t> slots_;
+    std::vector<Answers> answers_;
+    std::vector<Hwnd> children_;
+    std::string texts_;
 };
 
 }  // namespace winops::x11

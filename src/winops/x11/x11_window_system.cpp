@@ -68,21 +68,21 @@ Hwnd X11WindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
 
 std::vector<Hwnd> X11WindowSystem::GetChildWindows(Hwnd hwnd) {
     if (prefetch_) {
-        if (const std::vector<Hwnd>* children = prefetch_->FindChildren(hwnd)) return *children;
+        if (std::optional<std::vector<Hwnd>> children = prefetch_->Children(hwnd)) return std::move(*children);
     }
     return QueryChildrenTopFirst(*x_, hwnd);
 }
 
 int X11WindowSystem::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
     if (prefetch_) {
-        if (const std::string* name = prefetch_->FindClassName(hwnd)) return CopyToQueryBuffer(*name, buffer, size);
+        if (const auto name = prefetch_->ClassName(hwnd)) return CopyToQueryBuffer(*name, buffer, size);
     }
     return CopyToQueryBuffer(QueryClassName(*x_, hwnd), buffer, size);
 }
 
 int X11WindowSystem::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
     if (prefetch_) {
-        if (const std::string* text = prefetch_->FindWindowText(hwnd)) return CopyToQueryBuffer(*text, buffer, size);
+        if (const auto text = prefetch_->WindowText(hwnd)) return CopyToQueryBuffer(*text, buffer, size);
     }
     return CopyToQueryBuffer(QueryWindowText(*x_, hwnd), buffer, size);
 }

@@ -19,13 +19,15 @@ using winops::x11::X11Connection;
 using winops::x11::X11Prefetch;
 
 // What a prefetch holds for a question: nullopt where it holds nothing.
-template <typename T>
-std::optional<T> Held(const T* answer) {
-    return answer ? std::optional<T>(*answer) : std::nullopt;
+std::optional<std::vector<Hwnd>> Children(const X11Prefetch& p, Hwnd w) { return p.Children(w); }
+std::optional<std::string> ClassName(const X11Prefetch& p, Hwnd w) {
+    const auto name = p.ClassName(w);
+    return name ? std::optional<std::string>(*name) : std::nullopt;
 }
-std::optional<std::vector<Hwnd>> Children(const X11Prefetch& p, Hwnd w) { return Held(p.FindChildren(w)); }
-std::optional<std::string> ClassName(const X11Prefetch& p, Hwnd w) { return Held(p.FindClassName(w)); }
-std::optional<std::string> WindowText(const X11Prefetch& p, Hwnd w) { return Held(p.FindWindowText(w)); }
+std::optional<std::string> WindowText(const X11Prefetch& p, Hwnd w) {
+    const auto text = p.WindowText(w);
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
 
 // Every window on the server, the root first.
 std::vector<Hwnd> AllWindows(X11Connection& x) {
@@ -80,6 +82,29 @@ protected:
                             static_cast<std::uint32_t>(title.size()), title.data());
     }
 
+    // Checks what the prefetch holds of `top` and each window below it against the one-by-one
+    // queries; gives the windows seen, depth first.
+    std::vector<Hwnd> ExpectAsAskedOneByOne(const X11Prefetch& prefetch, Hwnd top) {
+        std::vector<Hwnd> pending{top};
+        std::vector<Hwnd> seen;
+        while (!pending.empty()) {
+            const Hwnd w = pending.back();
+            pending.pop_back();
+            seen.push_back(w);
+            const auto children = Children(prefetch, w);
+            if (!children) {
+                ADD_FAILURE() << "no children held for " << w;
+                continue;
+            }
+            EXPECT_EQ(*children, winops::x11::QueryChildrenTopFirst(*x_, w));
+            EXPECT_EQ(ClassName(prefetch, w), winops::x11::QueryClassName(*x_, w));
+            EXPECT_EQ(WindowText(prefetch, w), winops::x11::QueryWindowText(*x_, w));
+            EXPECT_EQ(prefetch.Parent(w), winops::x11::QueryParent(*x_, w));
+            pending.insert(pending.end(), children->begin(), children->end());
+        }
+        return seen;
+    }
+
     std::unique_ptr<X11Connection> maker_;
     std::unique_ptr<X11Connection> x_;
     Hwnd top_ = 0;
@@ -87,20 +112,7 @@ protected:
 
 TEST_F(X11PrefetchTest, a_subtree_holds_each_windows_children_class_and_text_as_asked_one_by_one) {
     const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, top_);
-    std::vector<Hwnd> pending{top_};
-    std::vector<Hwnd> seen;
-    while (!pending.empty()) {
-        const Hwnd w = pending.back();
-        pending.pop_back();
-        seen.push_back(w);
-        const auto children = Children(prefetch, w);
-        ASSERT_TRUE(children.has_value()) << w;
-        EXPECT_EQ(*children, winops::x11::QueryChildrenTopFirst(*x_, w));
-        EXPECT_EQ(ClassName(prefetch, w), winops::x11::QueryClassName(*x_, w));
-        EXPECT_EQ(WindowText(prefetch, w), winops::x11::QueryWindowText(*x_, w));
-        EXPECT_EQ(prefetch.Parent(w), winops::x11::QueryParent(*x_, w));
-        pending.insert(pending.end(), children->begin(), children->end());
-    }
+    const std::vector<Hwnd> seen = ExpectAsAskedOneByOne(prefetch, top_);
     EXPECT_EQ(seen.size(), 1u + 4u + 6u + 1u);
     EXPECT_EQ(WindowText(prefetch, top_), "\xC3\x84rger");
     // Nothing of any other window: the root and the rest of the screen are outside the subtree.
@@ -108,11 +120,27 @@ TEST_F(X11PrefetchTest, a_subtree_holds_each_windows_children_class_and_text_as_
         if (std::find(seen.begin(), seen.end(), w) != seen.end()) continue;
         SCOPED_TRACE(w);
         EXPECT_FALSE(prefetch.Parent(w).has_value()) << "outside the subtree";
-        EXPECT_FALSE(prefetch.FindChildren(w)) << "outside the subtree";
-        EXPECT_FALSE(prefetch.FindClassName(w)) << "outside the subtree";
-        EXPECT_FALSE(prefetch.FindWindowText(w)) << "outside the subtree";
+        EXPECT_FALSE(prefetch.Children(w)) << "outside the subtree";
+        EXPECT_FALSE(prefetch.ClassName(w)) << "outside the subtree";
+        EXPECT_FALSE(prefetch.WindowText(w)) << "outside the subtree";
         EXPECT_FALSE(prefetch.Task(w).has_value()) << "outside the subtree";
     }
+}
+
+// A tree of several batches, a level of it spread over more than one, with and without WM_CLASS
+// (so that the core classes of one batch are taken along with the next).
+TEST_F(X11PrefetchTest, a_subtree_larger_than_a_batch_is_held_whole) {
+    constexpr int kChildren = 3;
+    const int grandchildren = static_cast<int>(X11Prefetch::kSubtreeBatch) * 2 / kChildren + 7;
+    const Hwnd top = Make(maker_->root(), "Gross", "Viele");
+    for (int i = 0; i < kChildren; ++i) {
+        const Hwnd child = Make(static_cast<xcb_window_t>(top), "Kind", "Kind " + std::to_string(i));
+        for (int j = 0; j < grandchildren; ++j)
+            Make(static_cast<xcb_window_t>(child), j % 3 ? "Enkel" : "", j % 2 ? "Enkel " + std::to_string(j) : "");
+    }
+    maker_->Sync();
+    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, top);
+    EXPECT_EQ(ExpectAsAskedOneByOne(prefetch, top).size(), 1u + kChildren + kChildren * grandchildren);
 }
 
 // Windows whose first choice gives nothing: the subtree asks the core class and WM_NAME for those.

@@ -3,8 +3,10 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "helper/test_windows.h"
@@ -75,8 +77,8 @@ TEST_P(CompoundTextTitle, comes_back_in_utf8_one_by_one_and_prefetched) {
     const auto window = static_cast<Hwnd>(helper.Id("top"));
     EXPECT_EQ(QueryWindowText(x(), window), c.expected);
     const X11Prefetch prefetch = X11Prefetch::Subtree(x(), window);
-    const std::string* prefetched = prefetch.FindWindowText(window);
-    ASSERT_NE(prefetched, nullptr);
+    const std::optional<std::string_view> prefetched = prefetch.WindowText(window);
+    ASSERT_TRUE(prefetched.has_value());
     EXPECT_EQ(*prefetched, c.expected);
 }
 
