@@ -2,10 +2,13 @@
 #include "cli/info_program.h"
 
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "cli/info_output.h"
+#include "cli/tree_json_writer.h"
+#include "cli/tree_text_writer.h"
 #include "wndpeek/window_details.h"
 
 namespace cli {
@@ -46,7 +49,7 @@ int RunWithoutWindowSystem(const std::variant<Command, UsageError>& parsed, std:
 }
 
 int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd root, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, const ConnectionCheck& broken) {
     winops::Hwnd hwnd = 0;
     switch (command.action) {
         case Action::At:
@@ -70,13 +73,17 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
     }
 
     if (command.action == Action::Tree) {
-        const std::vector<TreeEntry> tree = CollectTree(ws, hwnd);
-        out << (command.json ? TreeJson(tree) : TreeText(tree));
-    } else {
-        const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
-        const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
-        out << (command.json ? DetailsJson(details) : DetailsText(details));
+        // The lines go out as the walk reaches them; a walk cut short leaves them incomplete.
+        std::unique_ptr<TreeWriter> writer;
+        if (command.json)
+            writer = std::make_unique<TreeJsonWriter>(out);
+        else
+            writer = std::make_unique<TreeTextWriter>(out);
+        return WriteTree(ws, hwnd, *writer, broken) == TreeEnd::Complete ? kExitOk : kExitNoWindow;
     }
+    const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
+    const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
+    out << (command.json ? DetailsJson(details) : DetailsText(details));
     out.flush();
     return out ? kExitOk : kExitNoWindow;
 }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "cli/command_line.h"
+#include "cli/tree_walk.h"
 #include "winops/window_system.h"
 
 namespace cli {
@@ -16,9 +17,14 @@ inline constexpr int kNeedsWindowSystem = -1;  // no exit code: the command is s
 
 // Runs an At, Window or Tree command against `ws`, whose root window is `root` (the start of a
 // tree without handle). The particulars or the tree go to `out`; a handle or point that names no
-// window gives one line on `err` and kExitNoWindow.
+// window gives one line on `err` and kExitNoWindow. The particulars are written once they are
+// read; the tree is written as it is walked, in whole lines (JSON: a window's part at a time),
+// through a buffer of fixed size. `broken` is asked during the walk (see WriteTree): when the
+// connection has broken, or `out` fails, the walk stops, what the buffer still holds is dropped,
+// nothing more is written (the JSON document stays unterminated), and the result is
+// kExitNoWindow, without a word on `err`: the caller says why.
 int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd root, std::ostream& out,
-               std::ostream& err);
+               std::ostream& err, const ConnectionCheck& broken);
 
 // Prints a usage error (and gives kExitUsage) or the help or the version (and gives kExitOk);
 // gives kNeedsWindowSystem for a command that needs the window system.

@@ -2,6 +2,7 @@
 #include "cli/json_writer.h"
 
 #include <array>
+#include <utility>
 
 #include "winops/utf8.h"
 
@@ -11,6 +12,14 @@ namespace {
 constexpr unsigned char kFirstPrintable = 0x20;  // below it the control characters
 constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kFirstNonAscii = 0x80;
+// U+0080 to U+009F in UTF-8: 0xC2 followed by 0x80 to 0x9F.
+constexpr unsigned char kC1Lead = 0xC2;
+constexpr unsigned char kC1Last = 0x9F;
+
+bool IsC1(std::string_view character) {
+    return character.size() == 2 && static_cast<unsigned char>(character[0]) == kC1Lead &&
+           static_cast<unsigned char>(character[1]) <= kC1Last;
+}
 
 void AppendEscape(std::string& out, unsigned char c) {
     static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
@@ -39,14 +48,23 @@ void AppendJsonString(std::string& out, std::string_view text) {
             ++i;
         } else {
             const winops::Utf8Part part = winops::FirstUtf8Part(text.substr(i));
-            if (part.wellFormed)
-                out.append(text.substr(i, part.length));
-            else
+            const std::string_view character = text.substr(i, part.length);
+            if (!part.wellFormed)
                 out += winops::kReplacementCharacter;
+            else if (IsC1(character))
+                AppendEscape(out, static_cast<unsigned char>(character[1]));
+            else
+                out.append(character);
             i += part.length;
         }
     }
     out += '"';
+}
+
+std::string JsonWriter::Take() {
+    std::string taken = std::move(out_);
+    out_.clear();
+    return taken;
 }
 
 void JsonWriter::BeforeValue() {

@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace cli {
 
-// Appends `text` as a JSON string literal: '"' and '\' escaped, every control character (and DEL)
-// as \uXXXX, each ill-formed part of the UTF-8 (a stray byte, a cut or overlong sequence, a
+// Appends `text` as a JSON string literal: '"' and '\' escaped, every control character as \uXXXX
+// (the C0 characters, DEL and the C1 characters U+0080 to U+009F, so that none stands raw in the
+// output and the text still reads back exactly), each ill-formed part of the UTF-8 (a stray byte, a cut or overlong sequence, a
 // surrogate, a value past U+10FFFF) replaced by one U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 
 // Writes one JSON value into a string, compact. The caller keeps the nesting right (a key before
-// each value inside an object); the writer puts the commas and colons.
+// each value inside an object); the writer puts the commas and colons. The text can be taken all
+// at once when the value is complete, or in parts as it is written, to be sent on while the rest
+// is still to come.
 class JsonWriter {
 public:
     void BeginObject() { Open('{'); }
@@ -26,8 +28,8 @@ public:
     void String(std::string_view value);
     void Integer(std::int64_t value);
 
-    // The text written so far, taken out of the writer.
-    std::string Take() { return std::move(out_); }
+    // The text written since the last Take, taken out of the writer, which goes on where it was.
+    std::string Take();
 
 private:
     void BeforeValue();

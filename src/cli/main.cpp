@@ -20,7 +20,7 @@ winops::Hwnd RootWindow(winops::WindowSystem& ws) {
     return window;
 }
 
-// What the command printed while it ran, held back until it is known to be a result.
+// The particulars, held back until they are known to be a result, and what was said on stderr.
 struct HeldOutput {
     int code = cli::kExitNoWindow;
     std::ostringstream out;
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     HeldOutput held;
     {
         // Everything said to the server, the goodbye of closing the connection included, happens
-        // here; the output afterwards meets a closed pipe as any filter's does.
+        // here. A tree is written here too, as it is walked: a closed pipe then fails the output
+        // (the program ends with exit code 1) instead of ending it by the signal.
         const winops::x11::BrokenPipeIgnored brokenPipeIgnored;
         const std::unique_ptr<winops::WindowSystem> ws = winops::x11::OpenX11WindowSystem(nullptr);
         if (!ws) {
@@ -47,10 +48,15 @@ int main(int argc, char** argv) {
                       << ")\n";
             return cli::kExitNoWindow;
         }
-        const bool needsRoot = command.action == cli::Action::Tree && !command.handle;
-        held.code = cli::RunCommand(command, *ws, needsRoot ? RootWindow(*ws) : 0, held.out, held.err);
-        // A server gone meanwhile answered the rest as if every window had gone with it: a part of
-        // the tree, or particulars left empty, are no result.
+        const bool tree = command.action == cli::Action::Tree;
+        const bool needsRoot = tree && !command.handle;
+        // A tree can be far larger than memory: it goes out as it is walked, and the walk stops
+        // writing when the connection breaks. The particulars are a few lines.
+        std::ostream& out = tree ? std::cout : held.out;
+        held.code = cli::RunCommand(command, *ws, needsRoot ? RootWindow(*ws) : 0, out, held.err,
+                                    [&ws] { return winops::x11::ConnectionBroken(*ws); });
+        // A server gone meanwhile answered the rest as if every window had gone with it:
+        // particulars left empty, or a tree cut short, are no result.
         if (winops::x11::ConnectionBroken(*ws)) {
             std::cerr << winops::x11::kConnectionLostLine;
             return cli::kExitNoWindow;

@@ -7,8 +7,8 @@
 
 namespace winops {
 
-void WalkDescendants(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windows,
-                     const std::function<void(Hwnd window, int depth)>& visit) {
+bool WalkDescendantsWhile(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windows,
+                          const std::function<bool(Hwnd window, int depth)>& visit) {
     // The children of one window still to be visited; the stack holds one for each level open.
     struct SiblingList {
         std::vector<Hwnd> windows;
@@ -25,9 +25,18 @@ void WalkDescendants(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windows,
         }
         const Hwnd w = current.windows[current.next++];
         if (w == 0 || !visited.insert(w).second) continue;
-        visit(w, static_cast<int>(open.size()));
+        if (!visit(w, static_cast<int>(open.size()))) return false;
         open.push_back({ws.GetChildWindows(w)});
     }
+    return true;
+}
+
+void WalkDescendants(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windows,
+                     const std::function<void(Hwnd window, int depth)>& visit) {
+    WalkDescendantsWhile(ws, parent, std::move(windows), [&](Hwnd w, int depth) {
+        visit(w, depth);
+        return true;
+    });
 }
 
 }  // namespace winops

@@ -19,4 +19,9 @@ namespace winops {
 void WalkDescendants(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windows,
                      const std::function<void(Hwnd window, int depth)>& visit);
 
+// The same walk, ended as soon as `visit` gives false: nothing more is asked or visited then,
+// not even the children of the window just visited. Gives whether the walk went to its end.
+bool WalkDescendantsWhile(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windows,
+                          const std::function<bool(Hwnd window, int depth)>& visit);
+
 }  // namespace winops

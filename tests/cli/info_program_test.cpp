@@ -1,4 +1,4 @@
-// fensterlot-info's commands on the simulated desktop: particulars, trees, JSON and the exits.
+// fensterlot-info's commands on the simulated desktop: particulars, trees, JSON, escapes and the exits.
 #include "cli/info_program.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/info_output.h"
+#include "cli/tree_json_writer.h"
+#include "cli/tree_text_writer.h"
+#include "cli/tree_walk.h"
 #include "winops/sim/sim_desktop.h"
+
+#include "recording_tree_writer.h"
 
 namespace cli {
 namespace {
@@ -37,10 +41,11 @@ protected:
         err.str({});
         const auto parsed = ParseCommandLine(args);
         if (const int code = RunWithoutWindowSystem(parsed, out, err); code != kNeedsWindowSystem) return code;
-        return RunCommand(std::get<Command>(parsed), desktop, desktop.Desktop(), out, err);
+        return RunCommand(std::get<Command>(parsed), desktop, desktop.Desktop(), out, err, [this] { return broken; });
     }
 
     SimDesktop desktop;
+    bool broken = false;  // what the connection check says
     winops::Hwnd notepad = 0, button = 0, edit = 0, inner = 0;
     std::ostringstream out, err;
 };
@@ -163,18 +168,25 @@ TEST_F(InfoProgramTest, the_details_and_the_tree_are_asked_for_ahead_and_then_fo
 
 TEST(TreeJsonTest, closes_every_level_when_a_deep_branch_ends) {
     // A at 1, B at 2, C at 3, D at 4, then E at 2: three levels close at once.
-    std::vector<TreeEntry> tree{{1, 1, "A", "a", ""}, {2, 2, "B", "b", ""}, {3, 3, "C", "c", ""},
-                                {4, 4, "D", "d", ""}, {5, 2, "E", "e", ""}};
+    const std::vector<TreeWindow> tree{{1, 1, "A", "a", ""}, {2, 2, "B", "b", ""}, {3, 3, "C", "c", ""},
+                                       {4, 4, "D", "d", ""}, {5, 2, "E", "e", ""}};
+    auto json = [](const std::vector<TreeWindow>& windows) {
+        std::ostringstream out;
+        TreeJsonWriter writer(out);
+        for (const TreeWindow& window : windows) EXPECT_TRUE(writer.Window(window));
+        EXPECT_TRUE(writer.Finish());
+        return out.str();
+    };
     auto node = [](std::string_view c, int h) {
         return std::string(R"({"class":")") + std::string(c) + R"(","text":")" +
                static_cast<char>(c[0] - 'A' + 'a') + R"(","handle":)" + std::to_string(h) + R"(,"children":[)";
     };
-    EXPECT_EQ(TreeJson(tree), node("A", 1) + node("B", 2) + node("C", 3) + node("D", 4) + "]}]}]}," +
-                                  node("E", 5) + "]}]}\n");
-    EXPECT_EQ(TreeJson({}), "null\n");
+    EXPECT_EQ(json(tree), node("A", 1) + node("B", 2) + node("C", 3) + node("D", 4) + "]}]}]}," +
+                              node("E", 5) + "]}]}\n");
+    EXPECT_EQ(json({}), "null\n");
 }
 
-TEST(CollectTreeTest, lists_each_window_once_when_the_tree_changes_during_the_walk) {
+TEST(WriteTreeTest, lists_each_window_once_when_the_tree_changes_during_the_walk) {
     SimDesktop desktop;
     const winops::Hwnd a = desktop.AddWindow(0, {0, "A", "", {}, true, 0});
     const winops::Hwnd b = desktop.AddWindow(a, {0, "B", "", {}, true, 0});
@@ -187,13 +199,181 @@ TEST(CollectTreeTest, lists_each_window_once_when_the_tree_changes_during_the_wa
             desktop.AddWindow(b, {static_cast<std::uint16_t>(c), "C", "", {}, true, 0});
         }
     };
-    const std::vector<TreeEntry> tree = CollectTree(desktop, a);
+    RecordingTreeWriter writer;
+    ASSERT_EQ(WriteTree(desktop, a, writer, [] { return false; }), TreeEnd::Complete);
+    EXPECT_TRUE(writer.finished);
+    const std::vector<RecordingTreeWriter::Entry>& tree = writer.entries;
     std::vector<winops::Hwnd> handles;
-    for (const TreeEntry& entry : tree) handles.push_back(entry.hwnd);
+    for (const RecordingTreeWriter::Entry& entry : tree) handles.push_back(entry.hwnd);
     std::sort(handles.begin(), handles.end());
     EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end());
     EXPECT_EQ(tree.front().depth, 1);
     for (std::size_t i = 1; i < tree.size(); ++i) EXPECT_LE(tree[i].depth, tree[i - 1].depth + 1);
+}
+
+// Whether no control character stands raw in `text` (C0, DEL, or the C1 characters in UTF-8), the
+// line ends apart.
+bool NoRawControls(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if ((c < 0x20 && c != '\n') || c == 0x7F || c1) return false;
+    }
+    return true;
+}
+
+// Texts of other programs with control characters: ESC [ 3 1 m, BEL, CR, DEL and the C1 NEL.
+TEST_F(InfoProgramTest, text_output_shows_control_characters_as_escapes_and_json_keeps_them_exact) {
+    desktop.SetText(button, "\x1b[31mrot\a\rNEL\xC2\x85 ende");
+    desktop.SetClass(button, "Kn\x7Fopf\t");
+    desktop.AddTask(0x2B2B, "EVIL\x1B]0;");
+    desktop.AddModule("EVIL\x1B]0;", "C:\\TMP\\\x07.EXE");
+    const winops::Hwnd evil = desktop.AddWindow(0, {0x0777, "Evil", "", {400, 10, 500, 100}, true, 0x2B2B});
+
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"window", "500"}, {"tree", "4660"}, {"--json", "window", "500"},
+          {"--json", "tree", "4660"}}) {
+        ASSERT_EQ(Run(args), kExitOk);
+        EXPECT_TRUE(NoRawControls(out.str())) << out.str();
+    }
+
+    ASSERT_EQ(Run({"window", "500"}), kExitOk);
+    EXPECT_NE(out.str().find("Klassenname: Kn\\x7fopf\\t\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Fenstertext: \\e[31mrot\\x07\\rNEL\\u0085 ende\n"), std::string::npos) << out.str();
+    const std::string evilHandle = std::to_string(evil);
+    ASSERT_EQ(Run({"window", evilHandle}), kExitOk);
+    EXPECT_TRUE(NoRawControls(out.str())) << out.str();
+    EXPECT_NE(out.str().find("Modulname: EVIL\\e]0;\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Programmpfad: c:\\tmp\\\\x07.exe\n"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"tree", "4660"}), kExitOk);
+    const std::string tree = out.str();
+    EXPECT_NE(tree.find("\n  Classname:Kn\\x7fopf\\t/Caption:\\e[31mrot\\x07\\rNEL\\u0085 ende/HWND: 500\n"),
+              std::string::npos)
+        << tree;
+    EXPECT_EQ(std::count(tree.begin(), tree.end(), '\n'), 4) << tree;
+
+    ASSERT_EQ(Run({"--json", "window", "500"}), kExitOk);
+    EXPECT_NE(out.str().find(R"("class":"Kn\u007fopf\u0009")"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(R"("text":"\u001b[31mrot\u0007\u000dNEL\u0085 ende")"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"--json", "tree", "500"}), kExitOk);
+    EXPECT_NE(out.str().find(R"("text":"\u001b[31mrot\u0007\u000dNEL\u0085 ende")"), std::string::npos) << out.str();
+}
+
+// A tree of a window with `count` children, each with a text as long as a line of a terminal.
+winops::Hwnd AddBroadTree(SimDesktop& desktop, int count) {
+    const winops::Hwnd top = desktop.AddWindow(0, {0, "Top", "Oben", {}, true, 0});
+    for (int i = 0; i < count; ++i)
+        desktop.AddWindow(top, {0, "Kind", "Fenster " + std::to_string(i) + std::string(60, '.'), {}, true, 0});
+    return top;
+}
+
+// The whole tree, written with a buffer larger than it.
+std::string WholeTree(SimDesktop& desktop, winops::Hwnd top, bool json) {
+    std::ostringstream out;
+    TreeTextWriter text(out);
+    TreeJsonWriter document(out);
+    TreeWriter& writer = json ? static_cast<TreeWriter&>(document) : text;
+    EXPECT_EQ(WriteTree(desktop, top, writer, [] { return false; }), TreeEnd::Complete);
+    return out.str();
+}
+
+TEST(WriteTreeTest, the_lines_reach_the_output_whole_while_the_walk_goes_on) {
+    SimDesktop desktop;
+    const winops::Hwnd top = AddBroadTree(desktop, 40);
+    const std::string whole = WholeTree(desktop, top, false);
+    ASSERT_GT(whole.size(), 2000u);
+
+    std::ostringstream out;
+    TreeTextWriter writer(out, 256);
+    std::vector<std::string> seen;  // the output each time a window's class is asked for
+    desktop.onQuery = [&](std::string_view operation, winops::Hwnd) {
+        if (operation == "GetClassName") seen.push_back(out.str());
+    };
+    ASSERT_EQ(WriteTree(desktop, top, writer, [] { return false; }), TreeEnd::Complete);
+    EXPECT_EQ(out.str(), whole);
+    ASSERT_EQ(seen.size(), 41u);
+    EXPECT_FALSE(seen[20].empty()) << "nothing written half-way through the walk";
+    for (const std::string& part : seen) {
+        EXPECT_EQ(whole.compare(0, part.size(), part), 0) << "not the beginning of the tree: " << part;
+        if (!part.empty()) {
+            EXPECT_EQ(part.back(), '\n') << "a line cut: " << part;
+        }
+    }
+}
+
+// The connection breaks while the class of the window `at` is read.
+struct BreakCase {
+    const char* name;
+    bool json;
+    int at;  // the window, counted from 0 in the walk's order
+};
+
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteTreeBreakTest : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(WriteTreeBreakTest, stops_at_the_break_and_leaves_a_true_beginning_of_the_tree) {
+    SimDesktop desktop;
+    const winops::Hwnd top = AddBroadTree(desktop, 40);
+    const std::string whole = WholeTree(desktop, top, GetParam().json);
+
+    std::ostringstream out;
+    TreeTextWriter text(out, 256);
+    TreeJsonWriter document(out, 256);
+    TreeWriter& writer = GetParam().json ? static_cast<TreeWriter&>(document) : text;
+    bool broken = false;
+    int classesAsked = 0, askedAfterTheBreak = 0;
+    desktop.onQuery = [&](std::string_view operation, winops::Hwnd) {
+        if (broken) ++askedAfterTheBreak;
+        if (operation == "GetClassName" && classesAsked++ == GetParam().at) broken = true;
+    };
+    ASSERT_EQ(WriteTree(desktop, top, writer, [&] { return broken; }), TreeEnd::ConnectionBroken);
+    EXPECT_EQ(askedAfterTheBreak, 0);
+
+    const std::string part = out.str();
+    EXPECT_LT(part.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, part.size(), part), 0) << "not the beginning of the tree: " << part;
+    if (GetParam().at > 20) {
+        EXPECT_FALSE(part.empty()) << "nothing written before the break";
+    }
+    if (part.empty()) return;
+    if (GetParam().json) {
+        EXPECT_GT(std::count(part.begin(), part.end(), '{'), std::count(part.begin(), part.end(), '}'))
+            << "a complete document: " << part;
+    } else {
+        EXPECT_EQ(part.back(), '\n') << "a line cut: " << part;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, WriteTreeBreakTest,
+                         ::testing::Values(BreakCase{"text_at_the_start", false, 0},
+                                           BreakCase{"text_late", false, 33}, BreakCase{"json_at_the_start", true, 0},
+                                           BreakCase{"json_late", true, 33}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InfoProgramTest, a_tree_whose_connection_breaks_gives_exit_1_and_holds_nothing_back) {
+    for (const bool json : {false, true}) {
+        broken = false;
+        desktop.onQuery = [&](std::string_view operation, winops::Hwnd hwnd) {
+            if (operation == "GetClassName" && hwnd == edit) broken = true;
+        };
+        EXPECT_EQ(json ? Run({"--json", "tree", "4660"}) : Run({"tree", "4660"}), kExitNoWindow);
+        // What the buffer held is dropped, and the message is the caller's.
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
+TEST_F(InfoProgramTest, a_tree_whose_output_fails_stops_the_walk) {
+    int childListsAsked = 0;
+    desktop.onQuery = [&](std::string_view operation, winops::Hwnd) {
+        if (operation == "GetChildWindows") ++childListsAsked;
+    };
+    std::ostream closed(nullptr);  // fails every write
+    const auto parsed = ParseCommandLine(std::vector<std::string_view>{"tree", "4660"});
+    EXPECT_EQ(RunCommand(std::get<Command>(parsed), desktop, desktop.Desktop(), closed, err, [] { return false; }),
+              kExitNoWindow);
+    EXPECT_EQ(childListsAsked, 0);
 }
 
 }  // namespace

@@ -98,14 +98,23 @@ QJsonObject ParseObject(const std::string& text) {
     return doc.object();
 }
 
+// Whether no control character stands raw in `text`: no C0 character but the newlines that end
+// its lines, no DEL, no C1 character (U+0080 to U+009F, in UTF-8 0xC2 and 0x80 to 0x9F).
+bool NoRawControlCharacters(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if ((c < 0x20 && c != '\n') || c == 0x7F || c1) return false;
+    }
+    return true;
+}
+
 // Whether `text` is well-formed UTF-8 (decoding replaces nothing, so encoding gives it back) and
-// no control character stands raw in it, the last newline apart.
+// one line, with no control character raw in it.
 bool IsCleanUtf8(const std::string& text) {
     const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (decoded.toUtf8().toStdString() != text) return false;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) < 0x20) return false;
-    return true;
+    return NoRawControlCharacters(text) && text.find('\n') + 1 >= text.size();
 }
 
 // The helper's windows and a connection of the test's own to look at them.
@@ -277,6 +286,34 @@ TEST_F(InfoX11Test, json_escapes_control_characters_and_replaces_invalid_utf8) {
         ASSERT_EQ(json.exitCode, 0) << json.err;
         EXPECT_TRUE(IsCleanUtf8(json.out)) << json.out;
         EXPECT_EQ(ParseObject(json.out).value("text").toString().toStdString(), expected);
+    }
+}
+
+// A title that would recolour a terminal (ESC [ 3 1 m), ring its bell (BEL), send its cursor back
+// (CR) and end a line (the C1 NEL): shown as escapes as text, exact in JSON, raw nowhere.
+TEST_F(InfoX11Test, control_characters_of_a_title_reach_the_output_as_escapes_never_raw) {
+    const std::string title = "\x1b[31mrot\a\rzurück \xC2\x85" "Ende";
+    const TestWindows helper({"--title", title});
+    const std::string top = std::to_string(helper.Id("top"));
+    const std::string shown = "\\e[31mrot\\x07\\rzurück \\u0085Ende";
+
+    const Outcome text = RunInfo({"window", top});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(NoRawControlCharacters(text.out)) << text.out;
+    EXPECT_EQ(Lines(text.out).back(), "Fenstertext: " + shown);
+    const Outcome tree = RunInfo({"tree", top});
+    ASSERT_EQ(tree.exitCode, 0) << tree.err;
+    EXPECT_TRUE(NoRawControlCharacters(tree.out)) << tree.out;
+    EXPECT_EQ(Lines(tree.out).front(), "Classname:FensterlotTest/Caption:" + shown + "/HWND: " + top);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--json", "window", top}, std::vector<std::string>{"--json", "tree", top}}) {
+        const Outcome json = RunInfo(args);
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_TRUE(IsCleanUtf8(json.out)) << json.out;
+        EXPECT_NE(json.out.find(R"("text":"\u001b[31mrot\u0007\u000dzurück \u0085Ende")"), std::string::npos)
+            << json.out;
+        EXPECT_EQ(ParseObject(json.out).value("text").toString().toStdString(), title);
     }
 }
 

@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"quote_and_backslash", "a\"b\\c", R"("a\"b\\c")"},
         EscapeCase{"newline_tab_and_cr", "a\nb\tc\r", R"("a\u000ab\u0009c\u000d")"},
         EscapeCase{"nul_and_escape_and_del", "\0\x1b\x7f"sv, R"("\u0000\u001b\u007f")"},
+        EscapeCase{"c1_controls", "a\xC2\x80" "b\xC2\x85" "c\xC2\x9B[1m\xC2\x9F", R"("a\u0080b\u0085c\u009b[1m\u009f")"},
+        EscapeCase{"no_break_space_after_the_c1_controls_stays", "a\xC2\xA0" "b", "\"a\xC2\xA0" "b\""},
         EscapeCase{"slash_stays", "a/b", "\"a/b\""},
         EscapeCase{"umlauts_stay", "Schließen äöü", "\"Schließen äöü\""},
         EscapeCase{"four_byte_character_stays", "\xF0\x9F\x94\x8D", "\"\xF0\x9F\x94\x8D\""},
@@ -72,6 +74,25 @@ TEST(JsonWriterTest, nests_objects_and_arrays_with_commas_only_between_elements)
     json.String("");
     json.EndObject();
     EXPECT_EQ(json.Take(), R"({"class":"xterm","handle":-200,"children":[{"a":[]},{},7],"last":""})");
+}
+
+TEST(JsonWriterTest, a_document_can_be_taken_in_parts_as_it_is_written) {
+    // Each part taken between the writes; the commas still fall between the elements.
+    JsonWriter json;
+    std::string parts;
+    json.BeginArray();
+    parts += json.Take() + '|';
+    for (int i = 0; i < 3; ++i) {
+        json.BeginObject();
+        json.Key("n");
+        json.Integer(i);
+        parts += json.Take() + '|';
+        json.EndObject();
+    }
+    json.EndArray();
+    parts += json.Take();
+    EXPECT_EQ(parts, R"([|{"n":0|},{"n":1|},{"n":2|}])");
+    EXPECT_EQ(json.Take(), "");
 }
 
 TEST(JsonWriterTest, escapes_keys_as_well_as_values) {

@@ -4,11 +4,13 @@
 #include <random>
 #include <vector>
 
-#include "cli/info_output.h"
+#include "cli/tree_walk.h"
 #include "forms/fake/fake_toolkit.h"
 #include "more/browser.h"
 #include "winops/handle_text.h"
 #include "winops/sim/sim_desktop.h"
+
+#include "recording_tree_writer.h"
 
 namespace cli {
 namespace {
@@ -50,7 +52,9 @@ TEST(TreeMatchesBrowserTest, tree_lines_and_depths_equal_the_browsers_outline) {
     EXPECT_EQ(desktop.Prefetches()[0].what, winops::WindowSystem::Prefetch::Subtree);
     EXPECT_TRUE(desktop.Prefetches()[0].ended);
 
-    const std::vector<TreeEntry> tree = CollectTree(desktop, top);
+    RecordingTreeWriter writer;
+    ASSERT_EQ(WriteTree(desktop, top, writer, [] { return false; }), TreeEnd::Complete);
+    const std::vector<RecordingTreeWriter::Entry>& tree = writer.entries;
     ASSERT_EQ(static_cast<int>(tree.size()), list1.ListCount());
     ASSERT_EQ(tree.size(), 201u);
     for (int i = 0; i < list1.ListCount(); ++i) {

@@ -1,4 +1,4 @@
-// Fuzzes the JSON writer: any bytes as keys, strings and integers in any nesting give strict JSON in well-formed UTF-8 that reads back as written.
+// Fuzzes the JSON writer: any bytes as keys, strings and integers in any nesting give strict JSON in well-formed UTF-8, with no control character raw in it, that reads back as written.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +78,17 @@ bool IsWellFormedUtf8(std::string_view text) {
             return false;
     }
     return true;
+}
+
+// Whether a control character stands raw in `text`: a C0 character, DEL, or a C1 character
+// (U+0080 to U+009F: 0xC2 followed by 0x80 to 0x9F; in well-formed UTF-8 0xC2 only ever leads).
+bool HasRawControlCharacter(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && pos + 1 < text.size() && static_cast<unsigned char>(text[pos + 1]) <= 0x9F) return true;
+    }
+    return false;
 }
 
 // A strict reader of RFC 8259 JSON, written apart from the writer and from winops' UTF-8 table:
@@ -361,6 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cli::AppendJsonString(literal, bytes);
     Events events;
     Check(StrictJsonReader(literal).Read(events), "a string literal is strict JSON in UTF-8", literal);
+    Check(!HasRawControlCharacter(literal), "no control character stands raw in a literal", literal);
     const std::string sanitized = winops::SanitizeUtf8(bytes);
     Check(events.size() == 1 && events[0] == "s" + sanitized, "the literal reads back as the sanitized bytes",
           literal);
@@ -374,6 +386,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string document = json.Take();
     events.clear();
     Check(StrictJsonReader(document).Read(events), "the document is strict JSON in UTF-8", document);
+    Check(!HasRawControlCharacter(document), "no control character stands raw in the document", document);
     Check(events == expected, "the document reads back as written", document);
     return 0;
 }

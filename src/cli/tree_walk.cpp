@@ -1,0 +1,41 @@
+// The walk of fensterlot-info's tree: each window read and handed to a writer as it is reached.
+#include "cli/tree_walk.h"
+
+#include <string>
+
+#include "more/window_line.h"
+#include "winops/subtree_walk.h"
+#include "winops/text_query.h"
+
+namespace cli {
+
+TreeEnd WriteTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken) {
+    if (start == 0) return writer.Finish() ? TreeEnd::Complete : TreeEnd::OutputFailed;
+    const winops::PrefetchScope prefetch(ws, start, winops::WindowSystem::Prefetch::Subtree);
+    TreeEnd end = TreeEnd::Complete;
+    auto tell = [&](winops::Hwnd hwnd, int depth) {
+        const winops::QueriedText className = winops::ReadClassName(ws, hwnd);
+        const winops::QueriedText text = winops::ReadWindowText(ws, hwnd);
+        if (broken()) {
+            end = TreeEnd::ConnectionBroken;
+            return false;
+        }
+        const std::string line = more::WindowLine(className.text, text.text, text.count, hwnd);
+        const TreeWindow window{hwnd, depth, className.text,
+                                text.count > 0 ? std::string_view(text.text) : more::kNoCaption, line};
+        if (!writer.Window(window)) {
+            end = TreeEnd::OutputFailed;
+            return false;
+        }
+        return true;
+    };
+
+    if (!tell(start, 1)) return end;
+    if (!winops::WalkDescendantsWhile(ws, start, ws.GetChildWindows(start),
+                                      [&](winops::Hwnd w, int depth) { return tell(w, depth + 1); }))
+        return end;
+    if (broken()) return TreeEnd::ConnectionBroken;
+    return writer.Finish() ? TreeEnd::Complete : TreeEnd::OutputFailed;
+}
+
+}  // namespace cli
