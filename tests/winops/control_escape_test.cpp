@@ -32,7 +32,7 @@ const EscapeCase kCases[] = {
     // U+009B is a terminal's one-character CSI; U+00A0 right after the C1 range is a visible blank.
     {"c1", "\xc2\x9b" "2J\xc2\x85|\xc2\xa0|\xc2\x80", "\\u009b2J\\u0085|\xc2\xa0|\\u0080"},
     {"backslash_kept", "C:\\temp\\e", "C:\\temp\\e"},
-    {"lead_byte_at_the_end", "a\xc2", "a\xc2"},
+    {"ill_formed_bytes", "a\x9b" "2J/\xff\xc3(/\xc2", "a\\x9b2J/\\xff\\xc3(/\\xc2"},
     {"empty", "", ""},
 };
 
