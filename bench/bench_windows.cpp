@@ -11,11 +11,12 @@
 
 // usage: bench_windows COUNT [FANOUT [mapped]]
 // One top-level window holds COUNT - 1 descendants, each window FANOUT children (breadth first),
-// every one with a WM_CLASS and a title of its own. The descendants lie one over another in the
-// top window's top-left corner; with "mapped" the top window is shown too (600x500 at 20,20).
+// every one with a WM_CLASS and a title of its own (FANOUT 1 makes a chain). The descendants lie
+// one over another in the top window's top-left corner, within 70x60 pixels of it; with "mapped"
+// the top window is shown too (600x500 at 20,20).
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: bench_windows COUNT [FANOUT]\n", stderr);
+        std::fputs("usage: bench_windows COUNT [FANOUT [mapped]]\n", stderr);
         return 2;
     }
     const long count = std::strtol(argv[1], nullptr, 10);
