@@ -10,8 +10,8 @@ namespace cli {
 
 // Appends `text` as a JSON string literal: '"' and '\' escaped, every control character as \uXXXX
 // (the C0 characters, DEL and the C1 characters U+0080 to U+009F, so that none stands raw in the
-// output and the text still reads back exactly), each ill-formed part of the UTF-8 (a stray byte, a cut or overlong sequence, a
-// surrogate, a value past U+10FFFF) replaced by one U+FFFD.
+// output and the text still reads back exactly), each ill-formed part of the UTF-8 (a stray byte,
+// a cut or overlong sequence, a surrogate, a value past U+10FFFF) replaced by one U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 
 // Writes one JSON value into a string, compact. The caller keeps the nesting right (a key before
