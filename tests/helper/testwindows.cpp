@@ -3,11 +3,12 @@
 // usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--compound-text-title BYTES]
 //        [--class INSTANCE,CLASS] [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
 //        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child]
-//        [--window NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,shape=WxH+X+Y/WxH+X+Y...]]...
+//        [--window NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,input-only][,shape=WxH+X+Y/...][,clip=WxH+X+Y/...]]...
 //
 // Each --window makes one more window, child of PARENT ("top" or a window named before), at
 // WxH+X+Y within its parent's inside, above the siblings made before it; mapped unless "unmapped",
-// its bounding shape the rectangles given (relative to its inside origin) where "shape" is given.
+// of class InputOnly with "input-only" (no border then), its bounding shape (or clip shape) the
+// rectangles given, relative to its inside origin, where "shape" (or "clip") is given.
 //
 // Prints "<name> <decimal id>" for each window, then "ready", and keeps the windows (painted)
 // until stdin reaches its end or SIGTERM arrives; then exits 0.
@@ -47,7 +48,9 @@ struct ExtraWindow {
     Geometry geometry;
     int border = 0;
     bool mapped = true;
+    bool inputOnly = false;
     std::vector<Geometry> shape;  // its bounding shape; none: unshaped
+    std::vector<Geometry> clip;   // its clip shape; none: unshaped
 };
 
 struct Options {
@@ -135,14 +138,20 @@ ExtraWindow ParseWindow(std::string_view text, const Options& o) {
         const std::string_view field = fields[i];
         if (field == "unmapped") {
             w.mapped = false;
+        } else if (field == "input-only") {
+            w.inputOnly = true;
         } else if (field.starts_with("border=")) {
             w.border = ParseCount(field.substr(7), "border=");
         } else if (field.starts_with("shape=")) {
             for (std::string_view rect : Split(field.substr(6), '/')) w.shape.push_back(ParseGeometry(rect));
+        } else if (field.starts_with("clip=")) {
+            for (std::string_view rect : Split(field.substr(5), '/')) w.clip.push_back(ParseGeometry(rect));
         } else {
             Usage("--window " + w.name + ": unknown field " + std::string(field));
         }
     }
+    if (w.inputOnly && (w.border != 0 || !w.shape.empty() || !w.clip.empty()))
+        Usage("--window " + w.name + ": InputOnly takes no border or shape");
     return w;
 }
 
@@ -418,23 +427,38 @@ void MakeDescendants(Connection& c, Maker& maker, const Options& o, xcb_window_t
     }
 }
 
+// A shape of the window made of these rectangles; none: the shape stays as it is.
+void SetShape(Connection& c, xcb_window_t id, xcb_shape_kind_t kind, const std::vector<Geometry>& shape) {
+    if (shape.empty()) return;
+    std::vector<xcb_rectangle_t> rects;
+    for (const Geometry& g : shape)
+        rects.push_back({static_cast<std::int16_t>(g.x), static_cast<std::int16_t>(g.y),
+                         static_cast<std::uint16_t>(g.width), static_cast<std::uint16_t>(g.height)});
+    xcb_shape_rectangles(c.get(), XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         static_cast<std::uint32_t>(rects.size()), rects.data());
+}
+
 // The windows of --window, in the order given, each above the siblings made before it.
 void MakeExtraWindows(Connection& c, Maker& maker, const Options& o, xcb_window_t top, Made& made) {
     std::map<std::string, xcb_window_t> madeIds{{"top", top}};
     const std::uint32_t colour = Lighter(o.colour);
     for (const ExtraWindow& w : o.extraWindows) {
-        const xcb_window_t id = maker.Create(madeIds.at(w.parent), w.geometry.x, w.geometry.y, w.geometry.width,
-                                             w.geometry.height, w.border, colour, false);
+        const xcb_window_t parent = madeIds.at(w.parent);
+        xcb_window_t id = XCB_NONE;
+        if (w.inputOnly) {
+            id = xcb_generate_id(c.get());
+            xcb_create_window(c.get(), 0, id, parent, static_cast<std::int16_t>(w.geometry.x),
+                              static_cast<std::int16_t>(w.geometry.y), static_cast<std::uint16_t>(w.geometry.width),
+                              static_cast<std::uint16_t>(w.geometry.height), 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, 0, nullptr);
+        } else {
+            id = maker.Create(parent, w.geometry.x, w.geometry.y, w.geometry.width, w.geometry.height, w.border,
+                              colour, false);
+        }
         maker.SetTitle(id, w.name);
         maker.SetClass(id, w.name, "FensterlotExtra");
-        if (!w.shape.empty()) {
-            std::vector<xcb_rectangle_t> rects;
-            for (const Geometry& g : w.shape)
-                rects.push_back({static_cast<std::int16_t>(g.x), static_cast<std::int16_t>(g.y),
-                                 static_cast<std::uint16_t>(g.width), static_cast<std::uint16_t>(g.height)});
-            xcb_shape_rectangles(c.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0,
-                                 0, static_cast<std::uint32_t>(rects.size()), rects.data());
-        }
+        SetShape(c, id, XCB_SHAPE_SK_BOUNDING, w.shape);
+        SetShape(c, id, XCB_SHAPE_SK_CLIP, w.clip);
         if (w.mapped) xcb_map_window(c.get(), id);
         madeIds[w.name] = id;
         made.lines.push_back(w.name + " " + std::to_string(id));
