@@ -1,15 +1,14 @@
-// Drawing the inverted window outline on X11: device contexts, pens, root inversion and shaped overlays.
+// Drawing the inverted window outline on X11: device contexts, pens, and the outlines shown.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <vector>
 
 #include "winops/records.h"
 #include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_ring_windows.h"
 
 namespace winops::x11 {
 
@@ -17,14 +16,17 @@ namespace winops::x11 {
 // handle 0 or a window that is gone. One round trip.
 bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect);
 
-// The device contexts and pens of one backend, and what their drawing left on the screen.
+// The device contexts and pens of one backend, and the outlines their drawing shows.
 //
-// A context records its window's outer rectangle when it is obtained. Rectangle under R2_NOT
-// inverts the pixels the pen covers (winops::FrameRing, clipped to the window): on the root
-// window with IncludeInferiors when no compositing manager runs, else by showing a click-through
-// overlay shaped to those pixels (and, for the same ring again, taking it away), since a
-// compositing manager loses or smears what is drawn on the root. Overlays still shown go with
-// this object. Only what the outline needs is drawn: R2_NOT with a solid pen; the brush is always
+// A context records its window's outer rectangle, and whether a compositing manager runs, when it
+// is obtained. Rectangle under R2_NOT on the context of a window whose outline is not shown shows
+// it: the pixels the pen covers (winops::FrameRing, clipped to the context) where the window shows
+// (QueryVisibleRegion, asked then: just before the outline is made, and only when one is), as
+// windows of ours (RingWindows) that look like those pixels inverted, or striped under a
+// compositing manager. On the context of a window whose outline is shown it takes that outline
+// away, whatever its rectangle and wherever the window is now, or if it has gone: the outlines are
+// known by their window, not by their pixels. Outlines still shown go with this object, or with the
+// connection. Only what the outline needs is drawn: R2_NOT with a solid pen; the brush is always
 // hollow, and GetStockObject knows NULL_BRUSH alone.
 class X11FrameDrawing {
 public:
@@ -55,23 +57,14 @@ private:
         int style = 0;
         int width = 1;
     };
-    class Overlay;
-    using Ring = std::vector<Rect>;
-    struct RingLess {
-        bool operator()(const Ring& a, const Ring& b) const;
-    };
-
     Hgdiobj NextHandle();
-    void InvertOnRoot(const Ring& ring);
-    void ToggleOverlay(const Ring& ring);
     xcb_atom_t CompositorSelection();
 
     X11Connection& x_;
-    xcb_gcontext_t invertGc_ = XCB_NONE;
     Hgdiobj lastHandle_ = 0;
     std::map<Hdc, DeviceContext> dcs_;
     std::map<Hgdiobj, Pen> pens_;
-    std::map<Ring, std::unique_ptr<Overlay>, RingLess> overlays_;
+    std::map<Hwnd, RingWindows> shown_;  // by the window outlined
 };
 
 }  // namespace winops::x11

@@ -6,10 +6,12 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "backend_fixture.h"
+#include "winops/x11/x11_connection_lost.h"
 
 namespace winops::x11::testing {
 namespace {
@@ -28,6 +30,9 @@ void Outline(WindowSystem& ws, Hwnd hwnd) {
     ws.Rectangle(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
     ws.ReleaseDC(hwnd, dc);
     ws.DeleteObject(pen);
+    // Drawing is not waited for; a round trip makes sure the server has done it before the test
+    // reads the screen on another connection.
+    ConnectionHolds(ws);
 }
 
 using Points = std::vector<ScreenPixels::Point>;
@@ -53,12 +58,30 @@ Points EdgeBand(const Rect& outer) {
     return points;
 }
 
+// The pixels of the rectangles given, row by row; a pixel that two of them cover comes twice.
+Points Covered(const std::vector<Rect>& rects) {
+    Points points;
+    for (const Rect& r : rects)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) points.push_back({x, y});
+    std::sort(points.begin(), points.end(),
+              [](const auto& a, const auto& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+    return points;
+}
+
+bool Inside(const Rect& r, const ScreenPixels::Point& p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 struct OutlineCase {
     const char* name;
     std::vector<std::string> helperArguments;
     const char* window;
     // Where the outer rectangle lies when no window manager moves it.
     Rect unmanagedRect;
+    // The outline shows only within this window's inside, and not where that one lies above it.
+    const char* within = nullptr;
+    const char* coveredBy = nullptr;
 };
 
 const OutlineCase kOutlineCases[] = {
@@ -66,6 +89,18 @@ const OutlineCase kOutlineCases[] = {
     {"top_level_with_border", {"--geometry", "300x200+100+100", "--border", "5"}, "top", {100, 100, 410, 310}},
     // Children 144 wide, 4 apart, 4 from the top-level's edge.
     {"child_window", {"--geometry", "300x200+100+100", "--children", "2"}, "child1", {252, 104, 396, 296}},
+    // A window manager keeps a child's border; the band runs through it.
+    {"child_with_border_1", {"--geometry", "300x200+100+100", "--window", "framed,top,100x80+50+40,border=1"},
+     "framed", {150, 140, 252, 222}},
+    {"child_with_border_5", {"--geometry", "300x200+100+100", "--window", "framed,top,100x80+50+40,border=5"},
+     "framed", {150, 140, 260, 230}},
+    {"half_covered_by_a_sibling_above",
+     {"--geometry", "300x200+100+100", "--window", "lower,top,100x80+20+20", "--window", "upper,top,100x80+70+20"},
+     "lower", {120, 120, 220, 200}, nullptr, "upper"},
+    {"child_reaching_outside_its_parent",
+     {"--geometry", "400x400+50+50", "--window", "parent,top,100x100+100+100", "--window",
+      "outside,parent,200x200+50+50"},
+     "outside", {200, 200, 400, 400}, "parent"},
     {"one_pixel_window", {"--geometry", "1x1+200+150"}, "top", {200, 150, 201, 151}},
     {"four_pixel_window", {"--geometry", "4x4+200+150"}, "top", {200, 150, 204, 154}},
 };
@@ -86,12 +121,22 @@ TEST_P(OutlineTest, one_call_changes_only_the_edge_band_and_a_second_restores_ev
     if (!Managed()) {
         EXPECT_EQ(outer, c.unmanagedRect);
     }
-    const Points band = EdgeBand(outer);
+    Points band = EdgeBand(outer);
+    if (c.within) {
+        const Rect inside = ServerInsideRect(windows.Id(c.within));
+        std::erase_if(band, [&](const auto& p) { return !Inside(inside, p); });
+    }
+    if (c.coveredBy) {
+        const Rect above = ServerOuterRect(windows.Id(c.coveredBy));
+        std::erase_if(band, [&](const auto& p) { return Inside(above, p); });
+    }
+    ASSERT_FALSE(band.empty());
     const std::vector<xcb_window_t> childrenBefore = RootChildren();
     const ScreenPixels before = SettledScreen();
 
     Outline(*ws_, hwnd);
-    EXPECT_EQ(NewRootChildren(childrenBefore).size(), Composited() ? 1u : 0u) << "overlays shown";
+    // Rectangular windows of ours, each pixel of the band under exactly one of them.
+    EXPECT_EQ(Covered(OuterRects(NewRootChildren(childrenBefore))), band);
     const ScreenPixels outlined = ScreenOnce([&](const ScreenPixels& now) { return now.DifferencesFrom(before) == band; });
     EXPECT_EQ(outlined.DifferencesFrom(before), band);
 
