@@ -166,6 +166,49 @@ TEST_F(BackendTest, outlines_of_a_child_and_its_parent_are_removed_in_either_ord
     EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an overlay was left behind";
 }
 
+// What happens to an outlined window before the second call.
+struct ChangeCase {
+    const char* name;
+    void (*change)(xcb_connection_t* c, xcb_window_t window);
+};
+
+const ChangeCase kChangeCases[] = {
+    {"moved",
+     [](xcb_connection_t* c, xcb_window_t window) {
+         const std::uint32_t place[] = {70, 50};
+         xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+     }},
+    // Its owner repaints all of it: what was inverted on it is painted over.
+    {"repainted", [](xcb_connection_t* c, xcb_window_t window) { xcb_clear_area(c, 1, window, 0, 0, 0, 0); }},
+    {"destroyed", [](xcb_connection_t* c, xcb_window_t window) { xcb_destroy_window(c, window); }},
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangedWindowTest : public BackendTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangedWindowTest, the_second_call_takes_the_outline_away_and_leaves_the_screen_as_repainted) {
+    TestWindows windows({"--geometry", "300x200+100+100", "--window", "changing,top,100x80+20+20,border=2"});
+    const Hwnd hwnd = static_cast<Hwnd>(windows.Id("changing"));
+    const std::vector<xcb_window_t> childrenBefore = RootChildren();
+    SettledScreen();
+    Outline(*ws_, hwnd);
+    ASSERT_FALSE(NewRootChildren(childrenBefore).empty()) << "no outline shown";
+
+    GetParam().change(reader_->get(), windows.Id("changing"));
+    reader_->Sync();
+    const ScreenPixels changed = SettledScreen();
+    Outline(*ws_, hwnd);
+    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window was left behind";
+    const ScreenPixels restored = SettledScreen();
+    EXPECT_NE(restored, changed) << "the outline never showed";
+    EXPECT_EQ(restored.DifferencesFrom(RepaintedScreen()), Points{});
+    ExpectNoStrayErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedWindowTest, ::testing::ValuesIn(kChangeCases),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
 // The overlay that stands for the outline with a compositing manager lets the pointer through.
 TEST_F(BackendTest, the_window_under_the_outline_is_still_the_window_at_that_point) {
     TestWindows windows({"--geometry", "300x200+100+100"});
