@@ -71,18 +71,32 @@ xcb_atom_t X11FrameDrawing::CompositorSelection() {
     return x_.Atom("_NET_WM_CM_S" + std::to_string(ScreenNumber(x_)));
 }
 
-Hdc X11FrameDrawing::GetWindowDC(Hwnd hwnd) {
+Hdc X11FrameDrawing::GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot) {
     DeviceContext dc;
     dc.hwnd = hwnd;
+    // Taking an outline away needs nothing from the server.
+    if (!shown_.count(hwnd)) Survey(dc, ancestorsFromRoot);
+    const Hdc handle = NextHandle();
+    dcs_.emplace(handle, std::move(dc));
+    return handle;
+}
+
+void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot) {
+    // The window's place, the compositing manager's presence and the window's visible region, all
+    // asked together: the first two come with the region's first answers.
     const xcb_atom_t selection = CompositorSelection();
-    // The window's place and the compositing manager's presence in one round trip.
     Cookie<xcb_get_selection_owner_reply> ownerCookie{x_.get(), xcb_get_selection_owner(x_.get(), selection)};
-    if (hwnd > 0) dc.outer = TakeOuterRect(AskOuterRect(x_, static_cast<xcb_window_t>(hwnd)));
+    OuterRectRequest outer;
+    if (dc.hwnd > 0) outer = AskOuterRect(x_, static_cast<xcb_window_t>(dc.hwnd));
+    WindowChain chain = TakeWindowChain(ancestorsFromRoot ? AskWindowChain(x_, dc.hwnd, *ancestorsFromRoot)
+                                                          : FindWindowChain(x_, dc.hwnd));
+    if (chain.state == WindowChain::State::kStale) chain = TakeWindowChain(FindWindowChain(x_, dc.hwnd));
+    CoverRequest cover = AskCover(x_, std::move(chain));
+    if (dc.hwnd > 0) dc.outer = TakeOuterRect(std::move(outer));
     const auto owner = Take(std::move(ownerCookie));
     dc.composited = selection != XCB_ATOM_NONE && owner && owner->owner != XCB_NONE;
-    const Hdc handle = NextHandle();
-    dcs_.emplace(handle, dc);
-    return handle;
+    dc.visible = TakeVisibleRegion(std::move(cover));
+    dc.surveyed = true;
 }
 
 int X11FrameDrawing::ReleaseDC(Hwnd hwnd, Hdc dc) {
@@ -124,7 +138,7 @@ bool X11FrameDrawing::DeleteObject(Hgdiobj object) {
 bool X11FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int bottom) {
     auto it = dcs_.find(handle);
     if (it == dcs_.end()) return false;
-    const DeviceContext& dc = it->second;
+    DeviceContext& dc = it->second;
     // Only inverting drawing and the hollow brush exist here: what the outline needs.
     if (dc.mode != R2_NOT) return false;
     // The second inversion: the outline goes, however the window has changed since.
@@ -132,6 +146,8 @@ bool X11FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int bo
         shown_.erase(shown);
         return true;
     }
+    // A context obtained while the outline showed learns now what it draws on.
+    if (!dc.surveyed) Survey(dc, nullptr);
     auto pen = pens_.find(dc.pen);
     const int penWidth = pen != pens_.end() ? pen->second.width : 1;
     const int width = dc.outer.right - dc.outer.left;
@@ -140,7 +156,7 @@ bool X11FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int bo
     ScreenRegion ring = ScreenRegion::Union(FrameRing(left, top, right, bottom, penWidth, width, height));
     if (ring.Empty()) return true;
     ring.Translate(dc.outer.left, dc.outer.top);
-    ring.Intersect(QueryVisibleRegion(x_, dc.hwnd));
+    ring.Intersect(dc.visible);
     // Kept even where nothing of it shows, so that the next call takes it away and shows nothing.
     shown_.try_emplace(dc.hwnd, x_, ring.Rects(),
                        dc.composited ? RingWindows::Look::kStriped : RingWindows::Look::kInverted);

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "winops/records.h"
+#include "winops/screen_region.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_ring_windows.h"
 
@@ -18,16 +20,18 @@ bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect);
 
 // The device contexts and pens of one backend, and the outlines their drawing shows.
 //
-// A context records its window's outer rectangle, and whether a compositing manager runs, when it
-// is obtained. Rectangle under R2_NOT on the context of a window whose outline is not shown shows
-// it: the pixels the pen covers (winops::FrameRing, clipped to the context) where the window shows
-// (QueryVisibleRegion, asked then: just before the outline is made, and only when one is), as
-// windows of ours (RingWindows) that look like those pixels inverted, or striped under a
-// compositing manager. On the context of a window whose outline is shown it takes that outline
-// away, whatever its rectangle and wherever the window is now, or if it has gone: the outlines are
-// known by their window, not by their pixels. Outlines still shown go with this object, or with the
-// connection. Only what the outline needs is drawn: R2_NOT with a solid pen; the brush is always
-// hollow, and GetStockObject knows NULL_BRUSH alone.
+// A context records, when it is obtained, its window's outer rectangle, whether a compositing
+// manager runs, and the window's visible region (x11_visible_region.h), all asked together, so
+// that they describe the window at one moment and cost the region's round trips alone; for a
+// window whose outline is shown nothing is asked, as taking it away needs nothing. Rectangle under
+// R2_NOT on the context of a window whose outline is not shown shows it: the pixels the pen covers
+// (winops::FrameRing, clipped to the context) where the window shows, as windows of ours
+// (RingWindows) that look like those pixels inverted, or striped under a compositing manager. On
+// the context of a window whose outline is shown it takes that outline away, whatever its
+// rectangle and wherever the window is now, or if it has gone: the outlines are known by their
+// window, not by their pixels. Outlines still shown go with this object, or with the connection.
+// Only what the outline needs is drawn: R2_NOT with a solid pen; the brush is always hollow, and
+// GetStockObject knows NULL_BRUSH alone.
 class X11FrameDrawing {
 public:
     explicit X11FrameDrawing(X11Connection& x);
@@ -35,7 +39,9 @@ public:
     X11FrameDrawing& operator=(const X11FrameDrawing&) = delete;
     ~X11FrameDrawing();
 
-    Hdc GetWindowDC(Hwnd hwnd);
+    // `ancestorsFromRoot`, when given, is the path from the root down to the window's parent, as the
+    // window-at-point descent met it: the visible region then costs 2 round trips at any depth.
+    Hdc GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot = nullptr);
     int ReleaseDC(Hwnd hwnd, Hdc dc);
     int SetROP2(Hdc dc, int mode);
     Hpen CreatePen(int style, int width, std::uint32_t colour);
@@ -49,6 +55,8 @@ private:
         Hwnd hwnd = 0;
         Rect outer;  // screen coordinates
         bool composited = false;
+        ScreenRegion visible;  // where the window shows, screen coordinates
+        bool surveyed = false;  // the three above asked
         int mode = R2_COPYPEN;  // until SetROP2
         Hgdiobj pen = 0;
         Hgdiobj brush = 0;
@@ -58,6 +66,7 @@ private:
         int width = 1;
     };
     Hgdiobj NextHandle();
+    void Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot);
     xcb_atom_t CompositorSelection();
 
     X11Connection& x_;

@@ -19,7 +19,8 @@ std::optional<std::uint32_t> QueryPointer(X11Connection& x) {
 // passes over a child whose input shape leaves the point out (an overlay with an empty input shape
 // among them), so the descent alone finds the window that a click there would reach: one round
 // trip per level.
-Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY) {
+Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>* ancestorsFromRoot) {
+    if (ancestorsFromRoot) ancestorsFromRoot->clear();
     const xcb_screen_t& screen = *x.screen();
     if (screenX < 0 || screenY < 0 || screenX >= screen.width_in_pixels || screenY >= screen.height_in_pixels)
         return 0;
@@ -31,6 +32,7 @@ Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY) {
             x.get(), xcb_translate_coordinates(x.get(), x.root(), window, px, py)});
         // A window that went away during the descent: its parent, which held the point, answers.
         if (!reply || reply->child == XCB_NONE) break;
+        if (ancestorsFromRoot) ancestorsFromRoot->push_back(static_cast<Hwnd>(window));
         window = reply->child;
         if (!reply->same_screen) break;
     }

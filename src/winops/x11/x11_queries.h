@@ -39,7 +39,9 @@ Htask FindProcessByModule(const std::string& module);
 // mapped window at a screen point (descending with translate_coordinates, passing through windows
 // whose input shape is empty); a pointer grab for one window of this connection.
 std::optional<std::uint32_t> QueryPointer(X11Connection& x);
-Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY);
+// `ancestorsFromRoot`, when given, receives the windows the descent passed: the root first, down to
+// the found window's parent (empty when the root itself is found, or none).
+Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>* ancestorsFromRoot = nullptr);
 bool GrabPointer(X11Connection& x, Hwnd hwnd);
 void UngrabPointer(X11Connection& x);
 

@@ -26,7 +26,8 @@ std::uint32_t X11WindowSystem::GetMessagePos() {
 }
 
 Hwnd X11WindowSystem::WindowFromPoint(std::uint32_t point) {
-    return QueryWindowAt(*x_, PointX(point), PointY(point));
+    pointWindow_ = QueryWindowAt(*x_, PointX(point), PointY(point), &pointPath_);
+    return pointWindow_;
 }
 
 Hwnd X11WindowSystem::SetCapture(Hwnd hwnd) {
@@ -119,7 +120,10 @@ bool X11WindowSystem::ModuleFindName(ModuleEntry& entry, const std::string& modu
     return true;
 }
 
-Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) { return frame_.GetWindowDC(hwnd); }
+Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) {
+    // The window found at a point comes with the path to it: its region costs fewer round trips.
+    return frame_.GetWindowDC(hwnd, hwnd != 0 && hwnd == pointWindow_ ? &pointPath_ : nullptr);
+}
 int X11WindowSystem::ReleaseDC(Hwnd hwnd, Hdc dc) { return frame_.ReleaseDC(hwnd, dc); }
 int X11WindowSystem::SetROP2(Hdc dc, int mode) { return frame_.SetROP2(dc, mode); }
 Hpen X11WindowSystem::CreatePen(int style, int width, std::uint32_t colour) {

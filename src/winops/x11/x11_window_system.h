@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "winops/input_source.h"
 #include "winops/window_system.h"
@@ -65,6 +66,9 @@ private:
     X11FrameDrawing frame_;
     std::optional<X11Prefetch> prefetch_;
     Hwnd captured_ = 0;
+    // The window WindowFromPoint found last, and the windows its descent passed, the root first.
+    Hwnd pointWindow_ = 0;
+    std::vector<Hwnd> pointPath_;
     // The process TaskFindHandle found last, so that ModuleFindName names that same program.
     Htask lastTask_ = 0;
     std::string lastModule_;
