@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend_fixture.h"
+#include "round_trip_counter.h"
 #include "winops/x11/x11_connection_lost.h"
 
 namespace winops::x11::testing {
@@ -19,7 +20,7 @@ namespace {
 constexpr int kPenWidth = 3;
 
 // The calls of the main window's outline, in its order, on the backend's operations.
-void Outline(WindowSystem& ws, Hwnd hwnd) {
+void Draw(WindowSystem& ws, Hwnd hwnd) {
     Rect rect;
     ws.GetWindowRect(hwnd, rect);
     const Hdc dc = ws.GetWindowDC(hwnd);
@@ -30,6 +31,11 @@ void Outline(WindowSystem& ws, Hwnd hwnd) {
     ws.Rectangle(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
     ws.ReleaseDC(hwnd, dc);
     ws.DeleteObject(pen);
+}
+
+// The same, done on the server when it returns.
+void Outline(WindowSystem& ws, Hwnd hwnd) {
+    Draw(ws, hwnd);
     // Drawing is not waited for; a round trip makes sure the server has done it before the test
     // reads the screen on another connection.
     ConnectionHolds(ws);
@@ -208,6 +214,41 @@ TEST_P(ChangedWindowTest, the_second_call_takes_the_outline_away_and_leaves_the_
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedWindowTest, ::testing::ValuesIn(kChangeCases),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+// The main window's change from one window to the next: the old outline off, the new one on.
+TEST_F(BackendTest, moving_the_outline_to_the_window_at_the_pointer_costs_four_round_trips) {
+    TestWindows windows({"--geometry", "300x200+100+100", "--window", "a,top,100x80+20+20", "--window",
+                         "b,top,100x80+150+20,border=3"});
+    fensterlot::testing::RoundTripCounter counter;
+    auto connection = X11Connection::Open(counter.Display().c_str());
+    ASSERT_TRUE(connection) << "no connection through the relay";
+    X11WindowSystem counted(std::move(connection));
+    const auto pointOn = [&](const char* name) {
+        const Rect r = ServerOuterRect(windows.Id(name));
+        return MakePointValue((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const std::vector<xcb_window_t> childrenBefore = RootChildren();
+    const Hwnd a = counted.WindowFromPoint(pointOn("a"));
+    ASSERT_EQ(a, static_cast<Hwnd>(windows.Id("a")));
+    // What a connection asks once (atoms, the SHAPE extension) is asked here.
+    Draw(counted, a);
+    const Hwnd b = counted.WindowFromPoint(pointOn("b"));
+    ASSERT_EQ(b, static_cast<Hwnd>(windows.Id("b")));
+
+    ConnectionHolds(counted);
+    const std::vector<xcb_window_t> withA = RootChildren();
+    const long before = counter.RoundTrips();
+    Draw(counted, a);
+    Draw(counted, b);
+    // Each rectangle asked (one each), the region of the new one (two, given the path to it);
+    // taking the old outline away and drawing ask nothing.
+    EXPECT_EQ(counter.RoundTrips() - before, 4);
+    ConnectionHolds(counted);
+    EXPECT_FALSE(NewRootChildren(withA).empty()) << "the outline of b does not show";
+    Draw(counted, b);
+    ConnectionHolds(counted);
+    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window was left behind";
+}
 
 // The overlay that stands for the outline with a compositing manager lets the pointer through.
 TEST_F(BackendTest, the_window_under_the_outline_is_still_the_window_at_that_point) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -14,10 +13,10 @@
 #include <vector>
 
 #include "helper/test_windows.h"
-#include "helper/x_client_relay.h"
 #include "winops/screen_region.h"
 #include "winops/x11/x11_visible_region.h"
 #include "winops/x11/xcb_reply.h"
+#include "round_trip_counter.h"
 #include "x_fixture.h"
 
 namespace winops {
@@ -205,29 +204,6 @@ TEST_F(VisibleRegion, the_chain_gives_the_outer_rectangle_and_the_windows_above)
     EXPECT_EQ(chain.levels.back().window, static_cast<Hwnd>(x().root()));
 }
 
-// The round trips a client makes: a round trip is counted each time the server answers after
-// the client has sent something since the server last spoke.
-class RoundTripCounter : fensterlot::testing::XClientRelay::Watcher {
-public:
-    RoundTripCounter() : relay_(std::getenv("DISPLAY"), *this) {}
-    const std::string& Display() const { return relay_.Display(); }
-    long RoundTrips() const { return roundTrips_.load(); }
-
-private:
-    void FromClient(std::size_t) override { clientSpokeLast_ = true; }
-    std::size_t FromServer(const char*, std::size_t size) override {
-        if (clientSpokeLast_ && setupDone_) ++roundTrips_;
-        clientSpokeLast_ = false;
-        setupDone_ = true;
-        return size;
-    }
-
-    bool clientSpokeLast_ = false;
-    bool setupDone_ = false;  // the connection's set-up is no round trip of the work counted
-    std::atomic<long> roundTrips_{0};
-    fensterlot::testing::XClientRelay relay_;  // last: its thread has ended before the counts go
-};
-
 TEST_F(VisibleRegion, two_round_trips_at_any_depth_given_the_path_and_one_more_a_level_without) {
     // Four levels below the top-level, with windows above at each of them, one shaped.
     TestWindows helper({"--geometry", "400x300+100+100", "--window", "p1,top,300x250+10+10", "--window",
@@ -240,7 +216,7 @@ TEST_F(VisibleRegion, two_round_trips_at_any_depth_given_the_path_and_one_more_a
     const ScreenRegion expected = QueryVisibleRegion(x(), static_cast<Hwnd>(w), path);
     ASSERT_FALSE(expected.Empty());
 
-    RoundTripCounter counter;
+    fensterlot::testing::RoundTripCounter counter;
     auto counted = X11Connection::Open(counter.Display().c_str());
     ASSERT_TRUE(counted) << "no connection through the relay";
     counted->Sync();  // the connection is up; SHAPE has not been asked on it yet
