@@ -82,21 +82,31 @@ Hdc X11FrameDrawing::GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFr
 }
 
 void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot) {
+    dc.surveyed = true;
+    if (dc.hwnd <= 0) return;  // no window: nothing to draw on
     // The window's place, the compositing manager's presence and the window's visible region, all
     // asked together: the first two come with the region's first answers.
     const xcb_atom_t selection = CompositorSelection();
     Cookie<xcb_get_selection_owner_reply> ownerCookie{x_.get(), xcb_get_selection_owner(x_.get(), selection)};
-    OuterRectRequest outer;
-    if (dc.hwnd > 0) outer = AskOuterRect(x_, static_cast<xcb_window_t>(dc.hwnd));
+    OuterRectRequest outer = AskOuterRect(x_, static_cast<xcb_window_t>(dc.hwnd));
     WindowChain chain = TakeWindowChain(ancestorsFromRoot ? AskWindowChain(x_, dc.hwnd, *ancestorsFromRoot)
                                                           : FindWindowChain(x_, dc.hwnd));
     if (chain.state == WindowChain::State::kStale) chain = TakeWindowChain(FindWindowChain(x_, dc.hwnd));
+    // Outlines shown are no windows above this one: where they cross it, the new outline inverts
+    // what they show, as a second inversion of the same pixels does.
+    for (WindowChain::Level& level : chain.levels)
+        std::erase_if(level.above, [this](Hwnd w) { return IsOurs(static_cast<xcb_window_t>(w)); });
     CoverRequest cover = AskCover(x_, std::move(chain));
-    if (dc.hwnd > 0) dc.outer = TakeOuterRect(std::move(outer));
+    dc.outer = TakeOuterRect(std::move(outer));
     const auto owner = Take(std::move(ownerCookie));
     dc.composited = selection != XCB_ATOM_NONE && owner && owner->owner != XCB_NONE;
     dc.visible = TakeVisibleRegion(std::move(cover));
-    dc.surveyed = true;
+}
+
+bool X11FrameDrawing::IsOurs(xcb_window_t window) const {
+    for (const auto& [hwnd, ring] : shown_)
+        if (ring.Holds(window)) return true;
+    return false;
 }
 
 int X11FrameDrawing::ReleaseDC(Hwnd hwnd, Hdc dc) {

@@ -67,6 +67,8 @@ private:
     };
     Hgdiobj NextHandle();
     void Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot);
+    // Whether the window is one that shows an outline.
+    bool IsOurs(xcb_window_t window) const;
     xcb_atom_t CompositorSelection();
 
     X11Connection& x_;

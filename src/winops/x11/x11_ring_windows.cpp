@@ -3,6 +3,7 @@
 
 #include <xcb/shape.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace winops::x11 {
@@ -85,6 +86,10 @@ RingWindows::RingWindows(X11Connection& x, const std::vector<Rect>& rects, Look 
     // Mapped last, each on top of the root's children.
     for (const xcb_window_t window : windows_) xcb_map_window(c, window);
     xcb_flush(c);
+}
+
+bool RingWindows::Holds(xcb_window_t window) const {
+    return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
 }
 
 RingWindows::~RingWindows() {

@@ -33,6 +33,8 @@ public:
     RingWindows& operator=(const RingWindows&) = delete;
     ~RingWindows();
 
+    bool Holds(xcb_window_t window) const;
+
 private:
     X11Connection& x_;
     std::vector<xcb_window_t> windows_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -248,6 +249,33 @@ TEST_F(BackendTest, moving_the_outline_to_the_window_at_the_pointer_costs_four_r
     Draw(counted, b);
     ConnectionHolds(counted);
     EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window was left behind";
+}
+
+// Where two outlines cross, their pixels are inverted twice: as they were.
+TEST_F(BackendTest, a_second_outline_across_the_first_inverts_the_pixels_they_share_back) {
+    TestWindows windows({"--geometry", "300x200+100+100", "--window", "corner,top,100x80+0+0"});
+    const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
+    const Hwnd corner = static_cast<Hwnd>(windows.Id("corner"));
+    const Points topBand = EdgeBand(ServerOuterRect(windows.Id("top")));
+    const Points cornerBand = EdgeBand(ServerOuterRect(windows.Id("corner")));
+    Points either;
+    const auto rowByRow = [](const auto& a, const auto& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); };
+    std::set_symmetric_difference(topBand.begin(), topBand.end(), cornerBand.begin(), cornerBand.end(),
+                                  std::back_inserter(either), rowByRow);
+    ASSERT_LT(either.size(), topBand.size() + cornerBand.size()) << "the outlines do not cross";
+    const ScreenPixels before = SettledScreen();
+
+    Outline(*ws_, top);
+    Outline(*ws_, corner);
+    // Stripes are no inversion: under a compositing manager the shared pixels stay striped.
+    if (!Composited()) {
+        const ScreenPixels both = ScreenOnce([&](const ScreenPixels& now) { return now.DifferencesFrom(before) == either; });
+        EXPECT_EQ(both.DifferencesFrom(before), either);
+    }
+    Outline(*ws_, corner);
+    Outline(*ws_, top);
+    const ScreenPixels restored = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
+    EXPECT_EQ(restored.DifferencesFrom(before), Points{});
 }
 
 // The overlay that stands for the outline with a compositing manager lets the pointer through.
