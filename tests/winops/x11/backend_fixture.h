@@ -172,7 +172,7 @@ protected:
         return children;
     }
 
-    // The root's children now that were not among `before`: an outline's overlays among them.
+    // The root's children now that were not among `before`: the windows of an outline among them.
     std::vector<xcb_window_t> NewRootChildren(const std::vector<xcb_window_t>& before) {
         std::vector<xcb_window_t> added;
         for (const xcb_window_t w : RootChildren())

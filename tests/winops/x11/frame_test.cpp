@@ -148,10 +148,10 @@ TEST_P(OutlineTest, one_call_changes_only_the_edge_band_and_a_second_restores_ev
     EXPECT_EQ(outlined.DifferencesFrom(before), band);
 
     Outline(*ws_, hwnd);
-    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "overlays shown";
+    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "outline windows shown";
     const ScreenPixels restored = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
     EXPECT_EQ(restored.DifferencesFrom(before), Points{});
-    EXPECT_EQ(RootChildren(), childrenBefore) << "an overlay window was left behind";
+    EXPECT_EQ(RootChildren(), childrenBefore) << "an outline window was left behind";
     ExpectNoStrayErrors();
 }
 
@@ -170,7 +170,7 @@ TEST_F(BackendTest, outlines_of_a_child_and_its_parent_are_removed_in_either_ord
     Outline(*ws_, top);
     const ScreenPixels restored = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
     EXPECT_EQ(restored.DifferencesFrom(before), Points{});
-    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an overlay was left behind";
+    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window was left behind";
 }
 
 // What happens to an outlined window before the second call.
@@ -278,7 +278,7 @@ TEST_F(BackendTest, a_second_outline_across_the_first_inverts_the_pixels_they_sh
     EXPECT_EQ(restored.DifferencesFrom(before), Points{});
 }
 
-// The overlay that stands for the outline with a compositing manager lets the pointer through.
+// The windows that show the outline let the pointer through.
 TEST_F(BackendTest, the_window_under_the_outline_is_still_the_window_at_that_point) {
     TestWindows windows({"--geometry", "300x200+100+100"});
     const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
@@ -310,7 +310,7 @@ TEST_F(BackendTest, no_window_and_a_gone_window_draw_nothing_and_say_nothing) {
         EXPECT_EQ(stderrText.Take(), "");
     }
     EXPECT_EQ(Screen().DifferencesFrom(before), Points{});
-    EXPECT_EQ(RootChildren(), childrenBefore) << "an overlay was shown";
+    EXPECT_EQ(RootChildren(), childrenBefore) << "an outline window was shown";
 }
 
 // Degenerate rectangles on a real context: the pen must not reach beyond the window.
@@ -328,7 +328,7 @@ TEST_F(BackendTest, empty_and_inverted_rectangles_draw_nothing) {
         ws_->Rectangle(dc, r.left, r.top, r.right, r.bottom);
     ws_->ReleaseDC(top, dc);
     ws_->DeleteObject(pen);
-    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an overlay was shown";
+    EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window was shown";
     EXPECT_EQ(Screen().DifferencesFrom(before), Points{});
 }
 
