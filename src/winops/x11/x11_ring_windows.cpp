@@ -83,7 +83,7 @@ RingWindows::RingWindows(X11Connection& x, const std::vector<Rect>& rects, Look 
         windows_.push_back(MakeWindow(x, rects[i], backgrounds[look == Look::kInverted ? i : 0]));
     // A window keeps its background pixmap; ours go now.
     for (const xcb_pixmap_t pixmap : backgrounds) xcb_free_pixmap(c, pixmap);
-    // Mapped last, each on top of the root's children.
+    // Made last, each lies on top of the root's children: mapped, the outline stands above every window.
     for (const xcb_window_t window : windows_) xcb_map_window(c, window);
     xcb_flush(c);
 }
