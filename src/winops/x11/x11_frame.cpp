@@ -26,12 +26,10 @@ int ScreenNumber(X11Connection& x) {
     return 0;
 }
 
-struct OuterRectRequest {
-    Cookie<xcb_get_geometry_reply> geometry;
-    Cookie<xcb_translate_coordinates_reply> origin;
-};
+}  // namespace
 
-OuterRectRequest AskOuterRect(X11Connection& x, xcb_window_t window) {
+OuterRectRequest AskOuterRect(X11Connection& x, Hwnd hwnd) {
+    const auto window = static_cast<xcb_window_t>(hwnd);
     return {{x.get(), xcb_get_geometry(x.get(), window)},
             {x.get(), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0)}};
 }
@@ -47,12 +45,10 @@ Rect TakeOuterRect(OuterRectRequest request) {
     return {left, top, left + geometry->width + 2 * border, top + geometry->height + 2 * border};
 }
 
-}  // namespace
-
 bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect) {
     rect = {};
     if (hwnd <= 0) return false;
-    rect = TakeOuterRect(AskOuterRect(x, static_cast<xcb_window_t>(hwnd)));
+    rect = TakeOuterRect(AskOuterRect(x, hwnd));
     return !IsEmpty(rect);
 }
 
@@ -71,33 +67,45 @@ xcb_atom_t X11FrameDrawing::CompositorSelection() {
     return x_.Atom("_NET_WM_CM_S" + std::to_string(ScreenNumber(x_)));
 }
 
-Hdc X11FrameDrawing::GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot) {
+std::vector<Hwnd> X11FrameDrawing::Outlined() const {
+    std::vector<Hwnd> windows;
+    for (const auto& [hwnd, ring] : shown_) windows.push_back(hwnd);
+    return windows;
+}
+
+Hdc X11FrameDrawing::GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead) {
     DeviceContext dc;
     dc.hwnd = hwnd;
     // Taking an outline away needs nothing from the server.
-    if (!shown_.count(hwnd)) Survey(dc, ancestorsFromRoot);
+    if (!shown_.count(hwnd)) Survey(dc, ancestorsFromRoot, ahead);
     const Hdc handle = NextHandle();
     dcs_.emplace(handle, std::move(dc));
     return handle;
 }
 
-void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot) {
+void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead) {
     dc.surveyed = true;
     if (dc.hwnd <= 0) return;  // no window: nothing to draw on
     // The window's place, the compositing manager's presence and the window's visible region, all
-    // asked together: the first two come with the region's first answers.
+    // asked together: the first two come with the region's first answers, or were asked before.
     const xcb_atom_t selection = CompositorSelection();
     Cookie<xcb_get_selection_owner_reply> ownerCookie{x_.get(), xcb_get_selection_owner(x_.get(), selection)};
-    OuterRectRequest outer = AskOuterRect(x_, static_cast<xcb_window_t>(dc.hwnd));
-    WindowChain chain = TakeWindowChain(ancestorsFromRoot ? AskWindowChain(x_, dc.hwnd, *ancestorsFromRoot)
-                                                          : FindWindowChain(x_, dc.hwnd));
+    OuterRectRequest outer;
+    WindowChain chain;
+    if (ahead) {
+        chain = std::move(ahead->chain);
+    } else {
+        outer = AskOuterRect(x_, dc.hwnd);
+        chain = TakeWindowChain(ancestorsFromRoot ? AskWindowChain(x_, dc.hwnd, *ancestorsFromRoot)
+                                                  : FindWindowChain(x_, dc.hwnd));
+    }
     if (chain.state == WindowChain::State::kStale) chain = TakeWindowChain(FindWindowChain(x_, dc.hwnd));
     // Outlines shown are no windows above this one: where they cross it, the new outline inverts
     // what they show, as a second inversion of the same pixels does.
     for (WindowChain::Level& level : chain.levels)
         std::erase_if(level.above, [this](Hwnd w) { return IsOurs(static_cast<xcb_window_t>(w)); });
     CoverRequest cover = AskCover(x_, std::move(chain));
-    dc.outer = TakeOuterRect(std::move(outer));
+    dc.outer = ahead ? ahead->outer : TakeOuterRect(std::move(outer));
     const auto owner = Take(std::move(ownerCookie));
     dc.composited = selection != XCB_ATOM_NONE && owner && owner->owner != XCB_NONE;
     dc.visible = TakeVisibleRegion(std::move(cover));
@@ -157,7 +165,7 @@ bool X11FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int bo
         return true;
     }
     // A context obtained while the outline showed learns now what it draws on.
-    if (!dc.surveyed) Survey(dc, nullptr);
+    if (!dc.surveyed) Survey(dc, nullptr, nullptr);
     auto pen = pens_.find(dc.pen);
     const int penWidth = pen != pens_.end() ? pen->second.width : 1;
     const int width = dc.outer.right - dc.outer.left;

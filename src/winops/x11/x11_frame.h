@@ -11,12 +11,28 @@
 #include "winops/screen_region.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_ring_windows.h"
+#include "winops/x11/x11_visible_region.h"
+#include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
 
 // The window's outer rectangle (border included) in screen coordinates: false and all zeros for
 // handle 0 or a window that is gone. One round trip.
 bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect);
+// The same in two steps, so that other questions can share its round trip.
+struct OuterRectRequest {
+    Cookie<xcb_get_geometry_reply> geometry;
+    Cookie<xcb_translate_coordinates_reply> origin;
+};
+OuterRectRequest AskOuterRect(X11Connection& x, Hwnd hwnd);
+Rect TakeOuterRect(OuterRectRequest request);
+
+// What a context needs to know of its window, where it has been asked before (with the
+// window-at-point descent): its outer rectangle and the first step of its visible region.
+struct SurveyAhead {
+    Rect outer;
+    WindowChain chain;
+};
 
 // The device contexts and pens of one backend, and the outlines their drawing shows.
 //
@@ -41,7 +57,10 @@ public:
 
     // `ancestorsFromRoot`, when given, is the path from the root down to the window's parent, as the
     // window-at-point descent met it: the visible region then costs 2 round trips at any depth.
-    Hdc GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot = nullptr);
+    // `ahead`, when given, is what was asked of the window before: only the rest is asked.
+    Hdc GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot = nullptr, SurveyAhead* ahead = nullptr);
+    // The windows whose outline is shown.
+    std::vector<Hwnd> Outlined() const;
     int ReleaseDC(Hwnd hwnd, Hdc dc);
     int SetROP2(Hdc dc, int mode);
     Hpen CreatePen(int style, int width, std::uint32_t colour);
@@ -66,7 +85,7 @@ private:
         int width = 1;
     };
     Hgdiobj NextHandle();
-    void Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot);
+    void Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead);
     // Whether the window is one that shows an outline.
     bool IsOurs(xcb_window_t window) const;
     xcb_atom_t CompositorSelection();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/xcb_reply.h"
@@ -20,7 +21,15 @@ std::optional<std::uint32_t> QueryPointer(X11Connection& x) {
 // among them), so the descent alone finds the window that a click there would reach: one round
 // trip per level.
 Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>* ancestorsFromRoot) {
-    if (ancestorsFromRoot) ancestorsFromRoot->clear();
+    std::vector<Hwnd> path;
+    const Hwnd found = QueryWindowAt(x, screenX, screenY, path, nullptr);
+    if (ancestorsFromRoot) *ancestorsFromRoot = std::move(path);
+    return found;
+}
+
+Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>& ancestorsFromRoot,
+                   const std::function<void(Hwnd, const std::vector<Hwnd>&)>& askAhead) {
+    ancestorsFromRoot.clear();
     const xcb_screen_t& screen = *x.screen();
     if (screenX < 0 || screenY < 0 || screenX >= screen.width_in_pixels || screenY >= screen.height_in_pixels)
         return 0;
@@ -28,11 +37,12 @@ Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>
     const auto py = static_cast<std::int16_t>(screenY);
     xcb_window_t window = x.root();
     for (;;) {
-        const auto reply = Take(Cookie<xcb_translate_coordinates_reply>{
-            x.get(), xcb_translate_coordinates(x.get(), x.root(), window, px, py)});
+        Cookie<xcb_translate_coordinates_reply> step{x.get(), xcb_translate_coordinates(x.get(), x.root(), window, px, py)};
+        if (askAhead && window != x.root()) askAhead(static_cast<Hwnd>(window), ancestorsFromRoot);
+        const auto reply = Take(std::move(step));
         // A window that went away during the descent: its parent, which held the point, answers.
         if (!reply || reply->child == XCB_NONE) break;
-        if (ancestorsFromRoot) ancestorsFromRoot->push_back(static_cast<Hwnd>(window));
+        ancestorsFromRoot.push_back(static_cast<Hwnd>(window));
         window = reply->child;
         if (!reply->same_screen) break;
     }

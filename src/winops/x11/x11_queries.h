@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ std::optional<std::uint32_t> QueryPointer(X11Connection& x);
 // `ancestorsFromRoot`, when given, receives the windows the descent passed: the root first, down to
 // the found window's parent (empty when the root itself is found, or none).
 Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>* ancestorsFromRoot = nullptr);
+// The same descent; `askAhead` is called for each window below the root that it reaches, with the
+// path from the root down to that window's parent, just after the request for that window's own
+// child is sent: what it asks comes back in the same round trip, and where that window turns out
+// to be the one found, nothing further has to be waited for.
+Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>& ancestorsFromRoot,
+                   const std::function<void(Hwnd, const std::vector<Hwnd>&)>& askAhead);
 bool GrabPointer(X11Connection& x, Hwnd hwnd);
 void UngrabPointer(X11Connection& x);
 

@@ -8,6 +8,7 @@
 
 #include "winops/input_source.h"
 #include "winops/window_system.h"
+#include "winops/x11/x11_asked_ahead.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_frame.h"
 #include "winops/x11/x11_prefetch.h"
@@ -69,6 +70,9 @@ private:
     // The window WindowFromPoint found last, and the windows its descent passed, the root first.
     Hwnd pointWindow_ = 0;
     std::vector<Hwnd> pointPath_;
+    // What the descent asked ahead of the window it found: it serves the questions about that
+    // window until its context is obtained or the pointer is asked again.
+    std::optional<X11AskedAhead> ahead_;
     // The process TaskFindHandle found last, so that ModuleFindName names that same program.
     Htask lastTask_ = 0;
     std::string lastModule_;
