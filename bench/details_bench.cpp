@@ -121,6 +121,7 @@ void MoveWithinWindow(benchmark::State& state, bool counted) {
     Backend backend = Open(counted);
     if (!windows.Ok() || !backend.ws) return state.SkipWithError("no X server");
     const std::uint32_t point = PointOn(0);
+    backend.ws->WindowFromPoint(point);  // atoms interned once, and the path to try first found
     const long before = backend.proxy ? backend.proxy->RoundTrips() : 0;
     for (auto _ : state) benchmark::DoNotOptimize(backend.ws->WindowFromPoint(point));
     Report(state, backend, before);

@@ -28,14 +28,21 @@ std::uint32_t X11WindowSystem::GetMessagePos() {
 
 Hwnd X11WindowSystem::WindowFromPoint(std::uint32_t point) {
     ahead_.reset();
-    // What a change to the window found will ask of it goes with each step of the descent.
-    std::optional<X11AskedAhead::Request> request;
+    // The pointer mostly stays over the window found last: its path is tried first. What a change
+    // to the window found will ask of it goes with each step of the descent.
+    std::vector<Hwnd> guess;
+    if (pointWindow_ != 0 && !pointPath_.empty()) {
+        guess.assign(pointPath_.begin() + 1, pointPath_.end());
+        guess.push_back(pointWindow_);
+    }
+    std::vector<X11AskedAhead::Request> requests;
     const std::vector<Hwnd> outlined = frame_.Outlined();
-    pointWindow_ = QueryWindowAt(*x_, PointX(point), PointY(point), pointPath_,
+    pointWindow_ = QueryWindowAt(*x_, PointX(point), PointY(point), pointPath_, guess,
                                  [&](Hwnd reached, const std::vector<Hwnd>& path) {
-                                     request = X11AskedAhead::Ask(*x_, reached, path, outlined);
+                                     requests.push_back(X11AskedAhead::Ask(*x_, reached, path, outlined));
                                  });
-    if (request && request->hwnd == pointWindow_) ahead_ = X11AskedAhead::Take(std::move(*request));
+    for (X11AskedAhead::Request& request : requests)
+        if (request.hwnd == pointWindow_) ahead_ = X11AskedAhead::Take(std::move(request));
     return pointWindow_;
 }
 
