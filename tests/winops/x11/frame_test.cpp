@@ -216,36 +216,72 @@ TEST_P(ChangedWindowTest, the_second_call_takes_the_outline_away_and_leaves_the_
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedWindowTest, ::testing::ValuesIn(kChangeCases),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
-// The main window's change from one window to the next: the old outline off, the new one on.
-TEST_F(BackendTest, moving_the_outline_to_the_window_at_the_pointer_costs_four_round_trips) {
+// The main window's change from one window to the next, through the backend: the window at the
+// new point, its details, the old outline off, the new one on; then a move within that window.
+TEST_F(BackendTest, a_change_of_window_costs_three_round_trips_and_a_move_within_it_one) {
     TestWindows windows({"--geometry", "300x200+100+100", "--window", "a,top,100x80+20+20", "--window",
                          "b,top,100x80+150+20,border=3"});
     fensterlot::testing::RoundTripCounter counter;
     auto connection = X11Connection::Open(counter.Display().c_str());
     ASSERT_TRUE(connection) << "no connection through the relay";
     X11WindowSystem counted(std::move(connection));
-    const auto pointOn = [&](const char* name) {
+    const auto pointOn = [&](const char* name, int dx) {
         const Rect r = ServerOuterRect(windows.Id(name));
-        return MakePointValue((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return MakePointValue((r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2);
+    };
+    const Hwnd b = static_cast<Hwnd>(windows.Id("b"));
+    struct Details {
+        Hwnd parent = 0;
+        std::string className, text;
+        Htask task = 0;
+        Rect outer;
+        bool operator==(const Details&) const = default;
+    };
+    const auto change = [&](Hwnd hwnd, Hwnd last) {
+        Details d;
+        {
+            const PrefetchScope prefetch(counted, hwnd, WindowSystem::Prefetch::Details);
+            d.parent = counted.GetParent(hwnd);
+            counted.GetClassName(hwnd, d.className, 256);
+            counted.GetWindowText(hwnd, d.text, 256);
+            d.task = counted.GetWindowTask(hwnd);
+        }
+        if (last != 0) Draw(counted, last);
+        counted.GetWindowRect(hwnd, d.outer);
+        Draw(counted, hwnd);
+        return d;
     };
     const std::vector<xcb_window_t> childrenBefore = RootChildren();
-    const Hwnd a = counted.WindowFromPoint(pointOn("a"));
+    const Hwnd a = counted.WindowFromPoint(pointOn("a", 0));
     ASSERT_EQ(a, static_cast<Hwnd>(windows.Id("a")));
-    // What a connection asks once (atoms, the SHAPE extension) is asked here.
-    Draw(counted, a);
-    const Hwnd b = counted.WindowFromPoint(pointOn("b"));
-    ASSERT_EQ(b, static_cast<Hwnd>(windows.Id("b")));
-
+    // What a connection asks once (atoms, the extensions) is asked here.
+    change(a, 0);
     ConnectionHolds(counted);
     const std::vector<xcb_window_t> withA = RootChildren();
+
     const long before = counter.RoundTrips();
-    Draw(counted, a);
-    Draw(counted, b);
-    // Each rectangle asked (one each), the region of the new one (two, given the path to it);
-    // taking the old outline away and drawing ask nothing.
-    EXPECT_EQ(counter.RoundTrips() - before, 4);
+    ASSERT_EQ(counted.WindowFromPoint(pointOn("b", 0)), b);
+    const Details asked = change(b, a);
+    // The descent's two steps below the top-level window (the first with the path tried first, the
+    // second with all the new window's questions), and the cover of its region.
+    EXPECT_EQ(counter.RoundTrips() - before, 3);
+    const long beforeMove = counter.RoundTrips();
+    EXPECT_EQ(counted.WindowFromPoint(pointOn("b", 10)), b);
+    EXPECT_EQ(counter.RoundTrips() - beforeMove, 1) << "the path found last, asked at once";
+
+    Details expected;
+    expected.parent = ws_->GetParent(b);
+    ws_->GetClassName(b, expected.className, 256);
+    ws_->GetWindowText(b, expected.text, 256);
+    expected.task = ws_->GetWindowTask(b);
+    ws_->GetWindowRect(b, expected.outer);
+    EXPECT_EQ(asked.parent, static_cast<Hwnd>(windows.Id("top")));
+    EXPECT_TRUE(asked == expected) << "the answers asked ahead differ from those asked one by one";
+    EXPECT_EQ(asked.outer, ServerOuterRect(windows.Id("b")));
+
     ConnectionHolds(counted);
     EXPECT_FALSE(NewRootChildren(withA).empty()) << "the outline of b does not show";
+    EXPECT_EQ(NewRootChildren(childrenBefore).size(), NewRootChildren(withA).size()) << "the outline of a stays";
     Draw(counted, b);
     ConnectionHolds(counted);
     EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window was left behind";
