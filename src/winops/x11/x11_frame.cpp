@@ -18,14 +18,6 @@ constexpr Hgdiobj kNullBrushHandle = 0x40000000 | NULL_BRUSH;
 
 bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The number of the connection's screen, for the _NET_WM_CM_S<n> selection.
-int ScreenNumber(X11Connection& x) {
-    int number = 0;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x.get())); it.rem; xcb_screen_next(&it), ++number)
-        if (it.data->root == x.root()) return number;
-    return 0;
-}
-
 }  // namespace
 
 OuterRectRequest AskOuterRect(X11Connection& x, Hwnd hwnd) {
@@ -52,7 +44,7 @@ bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect) {
     return !IsEmpty(rect);
 }
 
-X11FrameDrawing::X11FrameDrawing(X11Connection& x) : x_(x) {}
+X11FrameDrawing::X11FrameDrawing(X11Connection& x) : x_(x), compositor_(x) {}
 
 X11FrameDrawing::~X11FrameDrawing() { shown_.clear(); }
 
@@ -61,10 +53,6 @@ Hgdiobj X11FrameDrawing::NextHandle() {
         lastHandle_ = lastHandle_ >= 0x3FFFFFFF ? 1 : lastHandle_ + 1;
     } while (dcs_.count(lastHandle_) || pens_.count(lastHandle_));
     return lastHandle_;
-}
-
-xcb_atom_t X11FrameDrawing::CompositorSelection() {
-    return x_.Atom("_NET_WM_CM_S" + std::to_string(ScreenNumber(x_)));
 }
 
 std::vector<Hwnd> X11FrameDrawing::Outlined() const {
@@ -88,8 +76,7 @@ void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancesto
     if (dc.hwnd <= 0) return;  // no window: nothing to draw on
     // The window's place, the compositing manager's presence and the window's visible region, all
     // asked together: the first two come with the region's first answers, or were asked before.
-    const xcb_atom_t selection = CompositorSelection();
-    Cookie<xcb_get_selection_owner_reply> ownerCookie{x_.get(), xcb_get_selection_owner(x_.get(), selection)};
+    CompositorWatch::Question compositor = compositor_.Ask();
     OuterRectRequest outer;
     WindowChain chain;
     if (ahead) {
@@ -106,8 +93,7 @@ void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancesto
         std::erase_if(level.above, [this](Hwnd w) { return IsOurs(static_cast<xcb_window_t>(w)); });
     CoverRequest cover = AskCover(x_, std::move(chain));
     dc.outer = ahead ? ahead->outer : TakeOuterRect(std::move(outer));
-    const auto owner = Take(std::move(ownerCookie));
-    dc.composited = selection != XCB_ATOM_NONE && owner && owner->owner != XCB_NONE;
+    dc.composited = compositor_.Answer(std::move(compositor));
     dc.visible = TakeVisibleRegion(std::move(cover));
 }
 

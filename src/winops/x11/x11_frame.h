@@ -9,6 +9,7 @@
 
 #include "winops/records.h"
 #include "winops/screen_region.h"
+#include "winops/x11/x11_compositor_watch.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_ring_windows.h"
 #include "winops/x11/x11_visible_region.h"
@@ -88,9 +89,9 @@ private:
     void Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead);
     // Whether the window is one that shows an outline.
     bool IsOurs(xcb_window_t window) const;
-    xcb_atom_t CompositorSelection();
 
     X11Connection& x_;
+    CompositorWatch compositor_;
     Hgdiobj lastHandle_ = 0;
     std::map<Hdc, DeviceContext> dcs_;
     std::map<Hgdiobj, Pen> pens_;

@@ -188,6 +188,10 @@ protected:
                                                << int(reinterpret_cast<xcb_generic_error_t*>(event)->error_code);
             std::free(event);
         }
+        // And those the backend read while looking for events of its own.
+        for (const auto& event : backend_->TakeKeptEvents())
+            EXPECT_NE(event->response_type, 0) << "an X error reached the event queue, code "
+                                               << int(reinterpret_cast<xcb_generic_error_t*>(event.get())->error_code);
     }
 
     std::unique_ptr<X11Connection> reader_;
