@@ -93,8 +93,10 @@ void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancesto
         std::erase_if(level.above, [this](Hwnd w) { return IsOurs(static_cast<xcb_window_t>(w)); });
     CoverRequest cover = AskCover(x_, std::move(chain));
     dc.outer = ahead ? ahead->outer : TakeOuterRect(std::move(outer));
-    dc.composited = compositor_.Answer(std::move(compositor));
     dc.visible = TakeVisibleRegion(std::move(cover));
+    // Last: a change of compositing manager made before the server answered the region has come
+    // in with those answers.
+    dc.composited = compositor_.Answer(std::move(compositor));
 }
 
 bool X11FrameDrawing::IsOurs(xcb_window_t window) const {

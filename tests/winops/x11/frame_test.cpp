@@ -287,6 +287,48 @@ TEST_F(BackendTest, a_change_of_window_costs_three_round_trips_and_a_move_within
     EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window was left behind";
 }
 
+// Whether every pixel of `band` shows inverted from `before`, or as black and white stripes.
+bool ShowsInverted(const ScreenPixels& now, const ScreenPixels& before, const Points& band) {
+    return std::all_of(band.begin(), band.end(),
+                       [&](const auto& p) { return now.At(p.x, p.y) == (~before.At(p.x, p.y) & 0xFFFFFFu); });
+}
+bool ShowsStriped(const ScreenPixels& now, const Points& band) {
+    std::set<std::uint32_t> colours;
+    for (const auto& p : band) colours.insert(now.At(p.x, p.y) & 0xFFFFFFu);
+    return colours == std::set<std::uint32_t>{0u, 0xFFFFFFu};
+}
+
+// The compositing manager is asked once and then followed: a program that takes its selection
+// later makes the next outline striped, and when its window goes the outline shows inverted again.
+TEST_F(BackendTest, the_outline_follows_a_compositing_manager_that_comes_and_goes) {
+    if (Composited()) GTEST_SKIP() << "a compositing manager holds the selection already";
+    TestWindows windows({"--geometry", "300x200+100+100"});
+    const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
+    const Points band = EdgeBand(ServerOuterRect(windows.Id("top")));
+    const ScreenPixels before = SettledScreen();
+    const auto outlined = [&] {
+        Outline(*ws_, top);
+        ScreenPixels shown = SettledScreen();
+        Outline(*ws_, top);
+        return shown;
+    };
+    EXPECT_TRUE(ShowsInverted(outlined(), before, band)) << "no compositing manager yet";
+
+    xcb_connection_t* c = reader_->get();
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, reader_->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = reader_->Atom("_NET_WM_CM_S0");
+    xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
+    reader_->Sync();
+    EXPECT_TRUE(ShowsStriped(outlined(), band)) << "the new owner of the selection went unnoticed";
+
+    xcb_destroy_window(c, owner);
+    reader_->Sync();
+    EXPECT_TRUE(ShowsInverted(outlined(), before, band)) << "the owner's window went unnoticed";
+    ExpectNoStrayErrors();
+}
+
 // Where two outlines cross, their pixels are inverted twice: as they were.
 TEST_F(BackendTest, a_second_outline_across_the_first_inverts_the_pixels_they_share_back) {
     TestWindows windows({"--geometry", "300x200+100+100", "--window", "corner,top,100x80+0+0"});
