@@ -38,8 +38,10 @@ struct SurveyAhead {
 // The device contexts and pens of one backend, and the outlines their drawing shows.
 //
 // A context records, when it is obtained, its window's outer rectangle, whether a compositing
-// manager runs, and the window's visible region (x11_visible_region.h), all asked together, so
-// that they describe the window at one moment and cost the region's round trips alone; for a
+// manager runs (followed through its selection's events, x11_compositor_watch.h), and the window's
+// visible region (x11_visible_region.h), all asked together, so that they describe the window at
+// one moment and cost the region's round trips alone (one, where the rectangle and the region's
+// first step were asked with the window-at-point descent); for a
 // window whose outline is shown nothing is asked, as taking it away needs nothing. Rectangle under
 // R2_NOT on the context of a window whose outline is not shown shows it: the pixels the pen covers
 // (winops::FrameRing, clipped to the context) where the window shows, as windows of ours
