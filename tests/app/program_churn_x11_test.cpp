@@ -1,6 +1,7 @@
-// The real program inspecting while windows beneath the pointer come and go a thousand times a second: once inspection has ended and the windows have gone, no pixel outside its main window differs from the screen repainted afresh.
+// The real program inspecting while windows beneath the pointer come and go a thousand times a second: once inspection has ended and those windows have gone, no pixel outside its main window differs from the screen repainted afresh.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -23,10 +24,10 @@ namespace {
 using namespace fensterlot::testing;
 using namespace std::chrono_literals;
 
-// How long the pointer goes over the churning windows; the helper stops churning by itself
-// after twice as long, should the test not end it.
+// How long the pointer goes over the churning windows; the churn stops by itself after twice as
+// long, should the test not end it.
 constexpr auto pointerTime = 8s;
-constexpr const char* churn = "16,1000,7";
+constexpr const char* churnPlan = "16,1000,7";
 
 class ProgramUnderChurn : public testing::Test {
 protected:
@@ -91,16 +92,19 @@ protected:
     }
     bool Viewable(xcb_window_t window) { return AttributesOf(window).viewable; }
 
+    // The client range of a window id that the server handed out (setup: resource-id-mask).
+    std::uint32_t Client(xcb_window_t window) const {
+        return window & ~xcb_get_setup(display.Connection())->resource_id_mask;
+    }
+
     // Whether an outline stands on the root over the churning region or next to it: a viewable
-    // override-redirect window neither of the helper's nor of the test's own, told by the client
-    // range of the window ids the server hands out (setup: resource-id-mask). A window manager may
+    // override-redirect window neither of the churn's nor of the test's own. A window manager may
     // keep such windows of its own off the screen.
     bool ProgramShowsOutline() {
-        const std::uint32_t mask = xcb_get_setup(display.Connection())->resource_id_mask;
-        const xcb_window_t ours = xcb_generate_id(display.Connection());
+        const std::uint32_t ours = Client(xcb_generate_id(display.Connection()));
         const int margin = 40;
         for (const xcb_window_t w : display.ChildrenTopFirst(display.Root())) {
-            if ((w & ~mask) == (helper->Id("top") & ~mask) || (w & ~mask) == (ours & ~mask)) continue;
+            if (Client(w) == churnClient || Client(w) == ours) continue;
             const Attributes attributes = AttributesOf(w);
             if (!attributes.viewable || !attributes.overrideRedirect) continue;
             const ScreenRect r = display.OuterRect(w);
@@ -161,16 +165,26 @@ protected:
     bool withWm = false;
     std::optional<ChildProgram> program;
     std::optional<TestWindows> helper;
+    std::optional<ChildProgram> churn;
+    std::uint32_t churnClient = 0;
     xcb_window_t main = 0;
     ScreenRect mainFrame;
-    ScreenRect region;  // the helper's top-level, where its windows churn
+    ScreenRect region;  // the helper's top-level, where the churn's windows come and go
 };
 
 TEST_F(ProgramUnderChurn, leaves_no_pixel_changed_once_the_windows_have_gone) {
     ASSERT_NO_FATAL_FAILURE(StartInspecting());
-    helper.emplace(std::vector<std::string>{"--geometry", "400x300+60+60", "--churn", churn});
-    region = display.OuterRect(helper->Id("top"));
+    // The helper's window stays; the churn's come and go over it, children of it and above it.
+    helper.emplace(std::vector<std::string>{"--geometry", "400x300+60+60"});
+    const xcb_window_t backdrop = helper->Id("top");
+    region = display.OuterRect(backdrop);
     ASSERT_GT(region.width, 0);
+    churn.emplace(FENSTERLOT_CHURN, std::vector<std::string>{std::to_string(backdrop), churnPlan}, std::getenv("DISPLAY"));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<xcb_window_t> children = display.ChildrenTopFirst(backdrop);
+        if (!children.empty()) churnClient = Client(children.front());
+        return !children.empty();
+    })) << "the churn never began";
 
     // The pointer all over the region, as fast as the server takes it, in the same path each run.
     std::mt19937 random(11);
@@ -195,14 +209,19 @@ TEST_F(ProgramUnderChurn, leaves_no_pixel_changed_once_the_windows_have_gone) {
     display.Click();
     ASSERT_TRUE(WaitFor([&] { return !StartFieldRed(); })) << "the release did not end inspection mode";
     ASSERT_TRUE(WaitFor([&] { return !ProgramShowsOutline(); })) << "an outline stays after inspection mode";
-    helper->Stop();
+    // The churn ends, and the server takes its windows away.
+    churn->Signal(SIGTERM);
+    const auto churnEnd = churn->WaitForEnd(10s);
+    ASSERT_TRUE(churnEnd) << "the churn still runs";
+    EXPECT_EQ(churnEnd->exitCode, 0) << churnEnd->err;
+    ASSERT_TRUE(WaitFor([&] { return display.ChildrenTopFirst(backdrop).empty(); })) << "the churn's windows stay";
     ASSERT_TRUE(program->Running()) << "the program ended under the churn";
 
     const ScreenPixels shown = SettledScreen();
     const ScreenPixels repainted = RepaintedScreen();
     std::size_t changed = 0;
     for (const auto& point : shown.DifferencesFrom(repainted)) changed += mainFrame.Contains(point.x, point.y) ? 0 : 1;
-    EXPECT_EQ(changed, 0u) << "after " << moves << " pointer moves";
+    EXPECT_EQ(changed, 0u) << "after " << moves << " pointer moves and " << churnEnd->err;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 //        [--class INSTANCE,CLASS] [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
 //        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child]
 //        [--window NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,input-only][,shape=WxH+X+Y/...][,clip=WxH+X+Y/...]]...
-//        [--churn SECONDS,OPERATIONS_PER_SECOND[,SEED]]
 //
 // Each --window makes one more window, child of PARENT ("top" or a window named before), at
 // WxH+X+Y within its parent's inside, above the siblings made before it; mapped unless "unmapped",
@@ -13,10 +12,6 @@
 //
 // Prints "<name> <decimal id>" for each window, then "ready", and keeps the windows (painted)
 // until stdin reaches its end or SIGTERM arrives; then exits 0.
-//
-// With --churn, after "ready" windows come and go over the first top-level's inside at that rate
-// (the same ones for the same seed); when SECONDS have passed, stdin reaches its end or SIGTERM
-// arrives, the helper says on stderr how many operations it did and exits 0.
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -39,8 +34,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "helper/window_churn.h"
 
 namespace {
 
@@ -77,7 +70,6 @@ struct Options {
     int count = 0;  // 0: one top-level named "top"
     bool unmappedChild = false;
     std::vector<ExtraWindow> extraWindows;
-    std::optional<fensterlot::testing::ChurnPlan> churn;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -213,15 +205,6 @@ Options ParseOptions(int argc, char** argv) {
             o.unmappedChild = true;
         } else if (arg == "--window") {
             o.extraWindows.push_back(ParseWindow(value(), o));
-        } else if (arg == "--churn") {
-            const std::vector<std::string_view> fields = Split(value(), ',');
-            if (fields.size() < 2 || fields.size() > 3) Usage("--churn needs SECONDS,OPERATIONS_PER_SECOND[,SEED]");
-            fensterlot::testing::ChurnPlan plan;
-            plan.seconds = ParseCount(fields[0], "--churn seconds");
-            plan.operationsPerSecond = ParseCount(fields[1], "--churn rate");
-            if (fields.size() == 3) plan.seed = static_cast<std::uint32_t>(ParseCount(fields[2], "--churn seed"));
-            if (plan.seconds < 1 || plan.operationsPerSecond < 1) Usage("--churn needs a time and a rate above 0");
-            o.churn = plan;
         } else {
             Usage("unknown option " + std::string(arg));
         }
@@ -624,30 +607,6 @@ private:
     int fd_ = -1;
 };
 
-// Whether stdin has reached its end or an ending signal has come, asked without waiting.
-bool EndAsked(const SignalFd& signals) {
-    pollfd fds[] = {{STDIN_FILENO, POLLIN, 0}, {signals.fd(), POLLIN, 0}};
-    if (poll(fds, 2, 0) <= 0) return false;
-    if (fds[1].revents & POLLIN) return true;
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        char buffer[256];
-        return read(STDIN_FILENO, buffer, sizeof buffer) <= 0;
-    }
-    return false;
-}
-
-// The churn over the top-level's inside; the windows go with the connection.
-int RunChurn(Connection& c, xcb_window_t top, const Options& o, const SignalFd& signals) {
-    std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> at(xcb_translate_coordinates_reply(
-        c.get(), xcb_translate_coordinates(c.get(), top, c.screen()->root, 0, 0), nullptr));
-    if (!at) return 1;
-    const fensterlot::testing::ChurnRegion region{at->dst_x, at->dst_y, o.width, o.height};
-    const long done = fensterlot::testing::Churn(c.get(), c.screen(), top, region, *o.churn,
-                                                 [&] { return EndAsked(signals); });
-    std::fprintf(stderr, "fensterlot-testwindows: %ld churn operations\n", done);
-    return xcb_connection_has_error(c.get()) ? 1 : 0;
-}
-
 int Run(const Options& o) {
     SignalFd signals;
     Connection c;
@@ -686,7 +645,6 @@ int Run(const Options& o) {
     for (const std::string& line : made.lines) std::printf("%s\n", line.c_str());
     std::printf("ready\n");
     std::fflush(stdout);
-    if (o.churn) return RunChurn(c, made.topLevels.front(), o, signals);
 
     std::set<xcb_window_t> none;
     for (;;) {
