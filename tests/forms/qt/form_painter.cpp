@@ -2,7 +2,8 @@
 // on command, for tests that watch what the form sends to the server from outside the process.
 // Commands, one a line on stdin, each answered with one line on stdout:
 //   where NAME        -> "x y width height" of the control in screen pixels
-//   set NAME TEXT     -> "done" once the label's text is set (TEXT may be empty)
+//   change NAME TEXT  -> "done" once the label's text is set (TEXT may be empty) and the form's
+//                        Refresh has returned, with no event handled in between, as a handler does
 //   refresh           -> "done" once the form's Refresh has returned
 // It answers "ready" once the form is on the screen and painted, and ends at the end of stdin.
 // The next command is sent once the last one is answered (stdin is read one line at a time).
@@ -32,8 +33,9 @@ std::string Answer(forms::qt::QtForm& form, const std::string& line) {
     }
     const std::size_t nameEnd = rest.find(' ');
     const std::string name = rest.substr(0, nameEnd);
-    if (command == "set") {
+    if (command == "change") {
         form.label(name).SetText(nameEnd == std::string::npos ? "" : rest.substr(nameEnd + 1));
+        form.Refresh();
         return "done";
     }
     if (command == "where") {

@@ -138,7 +138,7 @@ protected:
 };
 
 // A label's new text costs image data of about the label, far below the whole window, and is on
-// the screen once Refresh has returned.
+// the screen once Refresh has returned (the program reads no event between the two).
 TEST_F(QtLabelPaintTest, a_changed_label_is_painted_alone_and_shown_by_refresh) {
     struct Case {
         const char* label;
@@ -150,8 +150,7 @@ TEST_F(QtLabelPaintTest, a_changed_label_is_painted_alone_and_shown_by_refresh) 
         const Rect label = painter_.Where(c.label);
         ASSERT_GT(label.width, 0);
         const std::vector<std::uint32_t> before = PixelsOf(display_.get(), label);
-        std::uint64_t bytes = ImageBytesFor(std::string("set ") + c.label + " " + c.text);
-        bytes += ImageBytesFor("refresh");
+        const std::uint64_t bytes = ImageBytesFor(std::string("change ") + c.label + " " + c.text);
         // 4 bytes a pixel at depth 24, and a request header or two.
         const std::uint64_t labelBytes = static_cast<std::uint64_t>(label.width) * label.height * 4;
         EXPECT_GT(bytes, 0u);
@@ -163,16 +162,15 @@ TEST_F(QtLabelPaintTest, a_changed_label_is_painted_alone_and_shown_by_refresh) 
 
 // Nothing to paint, nothing sent: a Refresh after no change, and a label set to the text it shows.
 TEST_F(QtLabelPaintTest, an_unchanged_form_sends_no_image) {
-    ImageBytesFor("set Label8 Fenstertext");
-    ImageBytesFor("refresh");
+    ImageBytesFor("change Label8 Fenstertext");
     struct Case {
         const char* what;
         std::vector<std::string> commands;
     };
     const std::vector<Case> cases{
         {"a Refresh with nothing changed", {"refresh"}},
-        {"the same text again", {"set Label8 Fenstertext", "refresh"}},
-        {"an empty label emptied again", {"set Label6 ", "refresh"}},
+        {"the same text again", {"change Label8 Fenstertext"}},
+        {"an empty label emptied again", {"change Label6 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
