@@ -2,6 +2,8 @@
 #include "forms/qt/qt_form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -212,7 +214,10 @@ std::int32_t QtForm::WindowHandle() const {
 
 void QtForm::Refresh() {
     if (!widget_ || !widget_->isVisible()) return;
-    widget_->repaint();
+    // Only what waits to be painted: the controls whose look changed have asked for it with
+    // update(), and the top-level's pending update request paints them and flushes its backing
+    // store to the server now. A control that did not change is not painted again.
+    QCoreApplication::sendPostedEvents(widget_.data(), QEvent::UpdateRequest);
     // A round trip on Qt's own connection: the server has handled all that was painted.
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         winops::x11::RoundTrip(x11->connection());
