@@ -5,6 +5,8 @@
 //   change NAME TEXT  -> "done" once the label's text is set (TEXT may be empty) and the form's
 //                        Refresh has returned, with no event handled in between, as a handler does
 //   refresh           -> "done" once the form's Refresh has returned
+//   inspect N=T|N=T.. -> "done" once, inside one handler as on a change of window, every label
+//                        named has been emptied, then each given its text, and Refresh has returned
 // It answers "ready" once the form is on the screen and painted, and ends at the end of stdin.
 // The next command is sent once the last one is answered (stdin is read one line at a time).
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_toolkit.h"
@@ -28,6 +32,22 @@ std::string Answer(forms::qt::QtForm& form, const std::string& line) {
     const std::string command = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     if (command == "refresh") {
+        form.Refresh();
+        return "done";
+    }
+    if (command == "inspect") {
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (std::size_t at = 0; at <= rest.size();) {
+            std::size_t end = rest.find('|', at);
+            if (end == std::string::npos) end = rest.size();
+            const std::string item = rest.substr(at, end - at);
+            const std::size_t equals = item.find('=');
+            if (equals != std::string::npos) texts.emplace_back(item.substr(0, equals), item.substr(equals + 1));
+            at = end + 1;
+        }
+        const forms::qt::QtForm::HandlerScope handler(form);
+        for (const auto& [name, text] : texts) form.label(name).SetText("");
+        for (const auto& [name, text] : texts) form.label(name).SetText(text);
         form.Refresh();
         return "done";
     }

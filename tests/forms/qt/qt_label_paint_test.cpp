@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "helper/pipe.h"
@@ -178,6 +179,31 @@ TEST_F(QtLabelPaintTest, an_unchanged_form_sends_no_image) {
         for (const std::string& command : c.commands) bytes += ImageBytesFor(command);
         EXPECT_EQ(bytes, 0u);
     }
+}
+
+// A change of window as the main window's handler makes it: all seven value labels emptied, then
+// given the new window's texts, then one Refresh. What did not change sends nothing; what did is
+// painted where its text lies, and is on the screen once Refresh has returned.
+TEST_F(QtLabelPaintTest, a_change_of_window_paints_only_the_texts_that_changed) {
+    const std::string first =
+        "Label4=0x01E00007|Label6=0x00000000|Label5=QWidgetWindow|Label8=Ein Fenster mit langem Titel|"
+        "Label10=0x00001A2B|Label12=fensterlot|Label14=/usr/local/bin/fensterlot";
+    const std::string second =
+        "Label4=0x01E0001C|Label6=0x01E00007|Label5=xterm|Label8=user@host: ~/Quelltexte|"
+        "Label10=0x00001A9F|Label12=xterm|Label14=/usr/bin/xterm";
+    ImageBytesFor("inspect " + first);
+
+    std::vector<std::pair<std::string, std::vector<std::uint32_t>>> before;
+    for (const char* name : {"Label4", "Label6", "Label5", "Label8", "Label10", "Label12", "Label14"})
+        before.emplace_back(name, PixelsOf(display_.get(), painter_.Where(name)));
+    const std::uint64_t bytes = ImageBytesFor("inspect " + second);
+    RecordProperty("image_bytes", std::to_string(bytes));
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LT(bytes, 30u * 1024);
+    for (const auto& [name, pixels] : before)
+        EXPECT_NE(PixelsOf(display_.get(), painter_.Where(name)), pixels) << name << ": the new text is not on the screen";
+
+    EXPECT_EQ(ImageBytesFor("inspect " + second), 0u) << "the same window again";
 }
 
 }  // namespace
