@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <optional>
 
 #include "helper/x_client_relay.h"
 #include "helper/x_request_stream.h"
@@ -161,14 +162,17 @@ private:
                     if (!WriteAll(fd, queue->front().bytes.data(), queue->front().bytes.size())) return;
                     queue->pop_front();
                 }
-            int timeout = -1;
+            // ppoll, not poll: a timeout in whole milliseconds would hold each piece up to 1 ms longer.
+            std::optional<Clock::duration> wait;
             for (const auto* queue : {&toServer, &toClient})
-                if (!queue->empty()) {
-                    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(queue->front().due - now).count();
-                    timeout = timeout < 0 ? static_cast<int>(wait) : std::min(timeout, static_cast<int>(wait));
-                }
+                if (!queue->empty()) wait = std::min(wait.value_or(Clock::duration::max()), queue->front().due - now);
+            timespec timeout{};
+            if (wait) {
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*wait).count();
+                timeout = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            }
             pollfd fds[3] = {{client_, POLLIN, 0}, {server_, POLLIN, 0}, {stop_, POLLIN, 0}};
-            if (poll(fds, 3, timeout) < 0 || (fds[2].revents & POLLIN)) return;
+            if (ppoll(fds, 3, wait ? &timeout : nullptr, nullptr) < 0 || (fds[2].revents & POLLIN)) return;
             char buffer[1 << 16];
             const std::chrono::microseconds delay(delayUs_.load());
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
