@@ -6,7 +6,7 @@
 // usage: inspect_bench BIN [MOVES]
 // BIN is the directory of fensterlot. The program runs with DISPLAY on the relay and
 // QT_XCB_NO_MITSHM=1, so that its images go over the wire as they would over a network; the
-// relay relays every connection the program makes (Qt's and the backend's own). MOVES (10) moves
+// relay relays every connection the program makes (Qt's and the backend's own). MOVES (11) moves
 // are made within a window and as many changes of window, and as many again with the relay
 // holding every byte for 1 ms in each direction. Medians are printed, never judged.
 //
@@ -47,6 +47,7 @@ constexpr std::chrono::milliseconds kQuiet{150}, kLongest{10000};
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The middle value; of an even number, the lower of the two in the middle.
 template <class T>
 T Median(std::vector<T> values) {
     if (values.empty()) return T{};
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: inspect_bench BIN [MOVES]\n", stderr);
         return 2;
     }
-    const int moves = argc > 2 ? std::atoi(argv[2]) : 10;
+    const int moves = argc > 2 ? std::atoi(argv[2]) : 11;
     const char* display = std::getenv("DISPLAY");
     const std::string server = display ? display : "";
     XUser user;  // straight to the server
