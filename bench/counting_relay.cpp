@@ -279,10 +279,12 @@ Traffic CountingRelay::Now() const {
 }
 
 bool CountingRelay::AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
-    const auto end = Clock::now() + limit;
+    // Quiet from the call on, not merely since the last byte: bytes the server has sent but the
+    // relay has not read yet would otherwise count for nothing.
+    const auto start = Clock::now(), end = start + limit;
     for (;;) {
         const auto now = Clock::now();
-        const auto since = std::chrono::nanoseconds(Nanoseconds(now) - lastActivity_.load());
+        const auto since = std::chrono::nanoseconds(Nanoseconds(now) - std::max(lastActivity_.load(), Nanoseconds(start)));
         if (since >= quiet) return true;
         if (now >= end) return false;
         std::this_thread::sleep_for(std::min<Clock::duration>(quiet - since, end - now));

@@ -46,8 +46,8 @@ public:
     void SetDelay(std::chrono::microseconds delay) { delayUs_ = delay.count(); }
 
     Traffic Now() const;
-    // Waits until no byte has passed in either direction for `quiet`, or `limit` has passed;
-    // true if it went quiet.
+    // Waits until no byte has passed in either direction for `quiet` (counted from the call at
+    // the earliest), or `limit` has passed; true if it went quiet.
     bool AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const;
 
     class Connection;
