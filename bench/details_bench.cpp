@@ -88,8 +88,11 @@ void WindowDetails(benchmark::State& state, bool counted) {
     Report(state, backend, before);
 }
 
-// A whole change of window in inspection mode: the new window's details, the outline off the old
-// window and onto the new one.
+// A point in the middle of a test window.
+std::uint32_t PointOn(int i) { return winops::MakePointValue(200 + 300 * i, 175); }
+
+// A whole change of window in inspection mode, as the main window makes it: the window at the new
+// point, its details, the outline off the old window and onto the new one.
 void ChangeOfWindow(benchmark::State& state, bool counted) {
     const TestWindows windows;
     Backend backend = Open(counted);
@@ -101,7 +104,9 @@ void ChangeOfWindow(benchmark::State& state, bool counted) {
     const long before = backend.proxy ? backend.proxy->RoundTrips() : 0;
     for (auto _ : state) {
         const int next = 1 - last;
-        ShowDetails(ws, windows.window(next));
+        const Hwnd found = ws.WindowFromPoint(PointOn(next));
+        if (found != windows.window(next)) return state.SkipWithError("another window at the point");
+        ShowDetails(ws, found);
         wndpeek::InvertWindowFrame(ws, windows.window(last));
         wndpeek::InvertWindowFrame(ws, windows.window(next));
         last = next;
@@ -115,7 +120,8 @@ void MoveWithinWindow(benchmark::State& state, bool counted) {
     const TestWindows windows;
     Backend backend = Open(counted);
     if (!windows.Ok() || !backend.ws) return state.SkipWithError("no X server");
-    const std::uint32_t point = winops::MakePointValue(150, 150);
+    const std::uint32_t point = PointOn(0);
+    backend.ws->WindowFromPoint(point);  // atoms interned once, and the path to try first found
     const long before = backend.proxy ? backend.proxy->RoundTrips() : 0;
     for (auto _ : state) benchmark::DoNotOptimize(backend.ws->WindowFromPoint(point));
     Report(state, backend, before);

@@ -183,6 +183,10 @@ bool ChildProgram::Running() {
     return false;
 }
 
+void ChildProgram::Signal(int signal) {
+    if (Running()) kill(pid_, signal);
+}
+
 long ChildProgram::WriteCalls() const {
     std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
     std::string name;

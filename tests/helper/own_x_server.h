@@ -84,6 +84,8 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool Running();
+    // Sends the signal to the program, while it runs.
+    void Signal(int signal);
     // The write calls the program has made so far (/proc/PID/io syscw): each flush of its requests
     // to the X server is one.
     long WriteCalls() const;

@@ -1,6 +1,7 @@
 // The window-maker helper: its windows exist with the names, texts and shapes asked for, and go with it.
 #include <signal.h>
 #include <unistd.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "helper/test_windows.h"
 
@@ -105,6 +108,66 @@ TEST_F(HelperTest, tree_options_make_the_windows_they_name) {
     // Two children, one deep chain, seven wide ones and the hidden one.
     EXPECT_EQ(tree->children_len, 2 + 1 + 7 + 1);
     EXPECT_NE(std::find(windows.Lines().begin(), windows.Lines().end(), "wide 7"), windows.Lines().end());
+}
+
+TEST_F(HelperTest, window_options_make_windows_in_order_with_their_parents_places_borders_classes_and_shapes) {
+    TestWindows windows({"--geometry", "300x200+100+100",
+                         "--window", "low,top,100x80+10+20,border=3",
+                         "--window", "high,top,50x40+30-5,shape=10x10+0+0/5x5+20+20,clip=8x8+1+1",
+                         "--window", "shut,top,60x60+100+100,unmapped",
+                         "--window", "inner,shut,20x20+5+5",
+                         "--window", "glass,top,30x30+0+0,input-only"});
+    const xcb_window_t top = windows.Id("top");
+    std::unique_ptr<xcb_query_tree_reply_t, FreeReply> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr));
+    ASSERT_TRUE(tree);
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    // Bottom of the stacking order first: each made above the ones before it.
+    EXPECT_EQ(std::vector<xcb_window_t>(children, children + tree->children_len),
+              (std::vector<xcb_window_t>{windows.Id("low"), windows.Id("high"), windows.Id("shut"),
+                                         windows.Id("glass")}));
+    EXPECT_EQ(Parent(windows.Id("inner")), windows.Id("shut"));
+
+    using Place = std::tuple<int, int, int, int, int>;  // x, y, width, height, border
+    const auto place = [&](const char* name) {
+        std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> g(
+            xcb_get_geometry_reply(c_, xcb_get_geometry(c_, windows.Id(name)), nullptr));
+        return g ? Place{g->x, g->y, g->width, g->height, g->border_width} : Place{};
+    };
+    EXPECT_EQ(place("low"), (Place{10, 20, 100, 80, 3}));
+    EXPECT_EQ(place("high"), (Place{30, -5, 50, 40, 0}));
+    EXPECT_EQ(place("inner"), (Place{5, 5, 20, 20, 0}));
+
+    EXPECT_EQ(MapState(windows.Id("low")), XCB_MAP_STATE_VIEWABLE);
+    EXPECT_EQ(MapState(windows.Id("high")), XCB_MAP_STATE_VIEWABLE);
+    EXPECT_EQ(MapState(windows.Id("shut")), XCB_MAP_STATE_UNMAPPED);
+    EXPECT_EQ(MapState(windows.Id("inner")), XCB_MAP_STATE_UNVIEWABLE);
+
+    using Box = std::tuple<int, int, int, int>;  // x, y, width, height
+    const auto shape = [&](const char* name, xcb_shape_kind_t kind) {
+        std::unique_ptr<xcb_shape_query_extents_reply_t, FreeReply> extents(
+            xcb_shape_query_extents_reply(c_, xcb_shape_query_extents(c_, windows.Id(name)), nullptr));
+        std::unique_ptr<xcb_shape_get_rectangles_reply_t, FreeReply> rects(
+            xcb_shape_get_rectangles_reply(c_, xcb_shape_get_rectangles(c_, windows.Id(name), kind), nullptr));
+        std::vector<Box> boxes;
+        const bool shaped =
+            extents && (kind == XCB_SHAPE_SK_BOUNDING ? extents->bounding_shaped : extents->clip_shaped);
+        if (!shaped || !rects) return boxes;
+        const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(rects.get());
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(rects.get()); ++i)
+            boxes.emplace_back(r[i].x, r[i].y, r[i].width, r[i].height);
+        std::sort(boxes.begin(), boxes.end());
+        return boxes;
+    };
+    EXPECT_EQ(shape("high", XCB_SHAPE_SK_BOUNDING), (std::vector<Box>{{0, 0, 10, 10}, {20, 20, 5, 5}}));
+    EXPECT_EQ(shape("high", XCB_SHAPE_SK_CLIP), (std::vector<Box>{{1, 1, 8, 8}}));
+    EXPECT_TRUE(shape("low", XCB_SHAPE_SK_BOUNDING).empty()) << "unshaped";
+    EXPECT_TRUE(shape("low", XCB_SHAPE_SK_CLIP).empty()) << "unshaped";
+
+    std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> glass(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, windows.Id("glass")), nullptr));
+    ASSERT_TRUE(glass);
+    EXPECT_EQ(glass->_class, XCB_WINDOW_CLASS_INPUT_ONLY);
+    EXPECT_EQ(glass->map_state, XCB_MAP_STATE_VIEWABLE);
 }
 
 TEST_F(HelperTest, count_makes_numbered_top_levels) {

@@ -3,6 +3,12 @@
 // usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--compound-text-title BYTES]
 //        [--class INSTANCE,CLASS] [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
 //        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child]
+//        [--window NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,input-only][,shape=WxH+X+Y/...][,clip=WxH+X+Y/...]]...
+//
+// Each --window makes one more window, child of PARENT ("top" or a window named before), at
+// WxH+X+Y within its parent's inside, above the siblings made before it; mapped unless "unmapped",
+// of class InputOnly with "input-only" (no border then), its bounding shape (or clip shape) the
+// rectangles given, relative to its inside origin, where "shape" (or "clip") is given.
 //
 // Prints "<name> <decimal id>" for each window, then "ready", and keeps the windows (painted)
 // until stdin reaches its end or SIGTERM arrives; then exits 0.
@@ -10,9 +16,12 @@
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +36,22 @@
 #include <vector>
 
 namespace {
+
+struct Geometry {
+    int width = 0, height = 0, x = 0, y = 0;
+};
+
+// A window of --window.
+struct ExtraWindow {
+    std::string name;
+    std::string parent;
+    Geometry geometry;
+    int border = 0;
+    bool mapped = true;
+    bool inputOnly = false;
+    std::vector<Geometry> shape;  // its bounding shape; none: unshaped
+    std::vector<Geometry> clip;   // its clip shape; none: unshaped
+};
 
 struct Options {
     std::string title = "Fensterlot Testfenster Schließen";
@@ -44,6 +69,7 @@ struct Options {
     int wide = 0;
     int count = 0;  // 0: one top-level named "top"
     bool unmappedChild = false;
+    std::vector<ExtraWindow> extraWindows;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -60,7 +86,7 @@ int ParseCount(std::string_view text, const char* option) {
 }
 
 // WxH+X+Y, X and Y possibly negative (WxH-X-Y).
-void ParseGeometry(std::string_view text, Options& o) {
+Geometry ParseGeometry(std::string_view text) {
     int values[4] = {};
     const char* p = text.data();
     const char* end = p + text.size();
@@ -81,10 +107,52 @@ void ParseGeometry(std::string_view text, Options& o) {
         p = next;
     }
     if (p != end || values[0] < 1 || values[1] < 1) Usage("bad geometry: " + std::string(text));
-    o.width = values[0];
-    o.height = values[1];
-    o.x = values[2];
-    o.y = values[3];
+    return {values[0], values[1], values[2], values[3]};
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+// NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,shape=WxH+X+Y/...]
+ExtraWindow ParseWindow(std::string_view text, const Options& o) {
+    const std::vector<std::string_view> fields = Split(text, ',');
+    if (fields.size() < 3 || fields[0].empty()) Usage("--window needs NAME,PARENT,WxH+X+Y: " + std::string(text));
+    ExtraWindow w;
+    w.name = fields[0];
+    const bool nameTaken = w.name == "top" || std::any_of(o.extraWindows.begin(), o.extraWindows.end(),
+                                                          [&](const ExtraWindow& e) { return e.name == w.name; });
+    if (nameTaken) Usage("--window " + w.name + ": that name is taken");
+    w.parent = fields[1];
+    const bool parentKnown = w.parent == "top" || std::any_of(o.extraWindows.begin(), o.extraWindows.end(),
+                                                              [&](const ExtraWindow& e) { return e.name == w.parent; });
+    if (!parentKnown) Usage("--window " + w.name + ": no window named " + w.parent + " before it");
+    w.geometry = ParseGeometry(fields[2]);
+    for (std::size_t i = 3; i < fields.size(); ++i) {
+        const std::string_view field = fields[i];
+        if (field == "unmapped") {
+            w.mapped = false;
+        } else if (field == "input-only") {
+            w.inputOnly = true;
+        } else if (field.starts_with("border=")) {
+            w.border = ParseCount(field.substr(7), "border=");
+        } else if (field.starts_with("shape=")) {
+            for (std::string_view rect : Split(field.substr(6), '/')) w.shape.push_back(ParseGeometry(rect));
+        } else if (field.starts_with("clip=")) {
+            for (std::string_view rect : Split(field.substr(5), '/')) w.clip.push_back(ParseGeometry(rect));
+        } else {
+            Usage("--window " + w.name + ": unknown field " + std::string(field));
+        }
+    }
+    if (w.inputOnly && (w.border != 0 || !w.shape.empty() || !w.clip.empty()))
+        Usage("--window " + w.name + ": InputOnly takes no border or shape");
+    return w;
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -110,7 +178,11 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--no-pid") {
             o.pid = false;
         } else if (arg == "--geometry") {
-            ParseGeometry(value(), o);
+            const Geometry g = ParseGeometry(value());
+            o.width = g.width;
+            o.height = g.height;
+            o.x = g.x;
+            o.y = g.y;
         } else if (arg == "--colour") {
             const std::string_view v = value();
             unsigned int colour = 0;
@@ -131,6 +203,8 @@ Options ParseOptions(int argc, char** argv) {
             o.count = ParseCount(value(), "--count");
         } else if (arg == "--unmapped-child") {
             o.unmappedChild = true;
+        } else if (arg == "--window") {
+            o.extraWindows.push_back(ParseWindow(value(), o));
         } else {
             Usage("unknown option " + std::string(arg));
         }
@@ -353,6 +427,44 @@ void MakeDescendants(Connection& c, Maker& maker, const Options& o, xcb_window_t
     }
 }
 
+// A shape of the window made of these rectangles; none: the shape stays as it is.
+void SetShape(Connection& c, xcb_window_t id, xcb_shape_kind_t kind, const std::vector<Geometry>& shape) {
+    if (shape.empty()) return;
+    std::vector<xcb_rectangle_t> rects;
+    for (const Geometry& g : shape)
+        rects.push_back({static_cast<std::int16_t>(g.x), static_cast<std::int16_t>(g.y),
+                         static_cast<std::uint16_t>(g.width), static_cast<std::uint16_t>(g.height)});
+    xcb_shape_rectangles(c.get(), XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         static_cast<std::uint32_t>(rects.size()), rects.data());
+}
+
+// The windows of --window, in the order given, each above the siblings made before it.
+void MakeExtraWindows(Connection& c, Maker& maker, const Options& o, xcb_window_t top, Made& made) {
+    std::map<std::string, xcb_window_t> madeIds{{"top", top}};
+    const std::uint32_t colour = Lighter(o.colour);
+    for (const ExtraWindow& w : o.extraWindows) {
+        const xcb_window_t parent = madeIds.at(w.parent);
+        xcb_window_t id = XCB_NONE;
+        if (w.inputOnly) {
+            id = xcb_generate_id(c.get());
+            xcb_create_window(c.get(), 0, id, parent, static_cast<std::int16_t>(w.geometry.x),
+                              static_cast<std::int16_t>(w.geometry.y), static_cast<std::uint16_t>(w.geometry.width),
+                              static_cast<std::uint16_t>(w.geometry.height), 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, 0, nullptr);
+        } else {
+            id = maker.Create(parent, w.geometry.x, w.geometry.y, w.geometry.width, w.geometry.height, w.border,
+                              colour, false);
+        }
+        maker.SetTitle(id, w.name);
+        maker.SetClass(id, w.name, "FensterlotExtra");
+        SetShape(c, id, XCB_SHAPE_SK_BOUNDING, w.shape);
+        SetShape(c, id, XCB_SHAPE_SK_CLIP, w.clip);
+        if (w.mapped) xcb_map_window(c.get(), id);
+        madeIds[w.name] = id;
+        made.lines.push_back(w.name + " " + std::to_string(id));
+    }
+}
+
 Made MakeWindows(Connection& c, const Options& o) {
     Maker maker(c, o);
     Made made;
@@ -373,7 +485,10 @@ Made MakeWindows(Connection& c, const Options& o) {
                              std::to_string(top));
         made.topLevels.push_back(top);
         // Descendants are made below the first top-level only.
-        if (k == 0) MakeDescendants(c, maker, o, top, made);
+        if (k == 0) {
+            MakeDescendants(c, maker, o, top, made);
+            MakeExtraWindows(c, maker, o, top, made);
+        }
     }
     for (xcb_window_t top : made.topLevels) xcb_map_window(c.get(), top);
     xcb_flush(c.get());

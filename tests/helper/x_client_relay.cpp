@@ -122,6 +122,7 @@ void XClientRelay::Relay() {
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = read(client, buffer, sizeof buffer);
             if (n <= 0 || !WriteAll(server, buffer, static_cast<std::size_t>(n))) break;
+            watcher_.ClientBytes(buffer, static_cast<std::size_t>(n));
             watcher_.FromClient(static_cast<std::size_t>(n));
         }
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {

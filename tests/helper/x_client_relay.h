@@ -27,6 +27,8 @@ public:
         virtual ~Watcher() = default;
         // The client has sent `size` bytes, now passed on to the server.
         virtual void FromClient(std::size_t size) = 0;
+        // The same bytes, for a watcher that reads the client's requests; called just before FromClient.
+        virtual void ClientBytes(const char* /*data*/, std::size_t /*size*/) {}
         // The server has sent these bytes; the first of them that the result counts reach the
         // client, and the rest never do.
         virtual std::size_t FromServer(const char* data, std::size_t size) = 0;

@@ -59,6 +59,14 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Sends the signal and waits for the end.
+    void Kill(int signal) {
+        if (pid_ <= 0) return;
+        kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
 private:
     pid_t pid_ = -1;
     int stderr_ = -1;
@@ -90,6 +98,33 @@ TEST_F(BackendTest, highlight_tool_outlines_the_window_for_a_moment_and_leaves_t
     EXPECT_EQ(text, "");
     const ScreenPixels after = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
     EXPECT_TRUE(after == before) << "the outline stayed behind";
+}
+
+// SIGTERM lets the tool take the outline away itself; after SIGKILL the server takes its windows
+// away with its connection, and what lay beneath repaints itself.
+TEST_F(BackendTest, highlight_tool_ended_by_a_signal_while_the_outline_shows_leaves_nothing_behind) {
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        TestWindows windows({"--geometry", "200x100+300+300"});
+        const std::vector<xcb_window_t> childrenBefore = RootChildren();
+        const ScreenPixels before = SettledScreen();
+        Tool tool({std::to_string(windows.Id("top")), "60"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (NewRootChildren(childrenBefore).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(NewRootChildren(childrenBefore).empty()) << "the outline never showed";
+        EXPECT_NE(ScreenOnce([&](const ScreenPixels& now) { return now != before; }), before)
+            << "the outline never showed";
+
+        tool.Kill(signal);
+        const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!NewRootChildren(childrenBefore).empty() && std::chrono::steady_clock::now() < gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window stayed";
+        const ScreenPixels after = ScreenOnce([&](const ScreenPixels& now) { return now == before; });
+        EXPECT_TRUE(after == before) << "the outline stayed behind";
+        EXPECT_TRUE(after == RepaintedScreen()) << "the outline stayed behind";
+    }
 }
 
 TEST_F(BackendTest, highlight_tool_refuses_what_is_no_window_in_one_line) {

@@ -63,9 +63,8 @@ QImage ToImage(const Picture& picture) {
 
 // --- Label ---
 
-QtLabel::QtLabel(QtForm& form, const ControlLayout& layout, QLabel* widget)
+QtLabel::QtLabel(QtForm& form, const ControlLayout& layout, LabelView* widget)
     : QtControl(layout, widget), form_(form), text_(layout.text), back_(layout.back) {
-    widget->setTextFormat(Qt::PlainText);
     widget->setText(ShownText(text_));
     widget->setAlignment(ToAlignment(layout.align));
     widget->setFocusPolicy(Qt::NoFocus);
@@ -79,8 +78,14 @@ QtLabel::QtLabel(QtForm& form, const ControlLayout& layout, QLabel* widget)
 
 void QtLabel::SetText(std::string_view text) {
     text_ = text;
-    if (widget_) widget_->setText(ShownText(text_));
+    form_.LabelTextChanged(*this);
     Invoke(change_);
+}
+
+void QtLabel::ApplyText() {
+    if (!widget_) return;
+    const QString shown = ShownText(text_);
+    if (widget_->text() != shown) widget_->setText(shown);
 }
 
 void QtLabel::SetBackColor(Colour colour) {
@@ -91,6 +96,7 @@ void QtLabel::SetBackColor(Colour colour) {
 void QtLabel::RaiseMouseUp(QMouseEvent& event) {
     const QPoint native = (event.globalPosition() * widget_->devicePixelRatioF()).toPoint();
     QtToolkit::PointerEventScope scope(form_.toolkit(), native);
+    const QtForm::HandlerScope handler(form_);
     Invoke(mouseUp_, form_.ArgsFor(event, *widget_));
 }
 
@@ -114,6 +120,11 @@ QtButton::QtButton(QtForm& form, const ControlLayout& layout, QPushButton* widge
     QObject::connect(widget, &QAbstractButton::clicked, widget, [this] {
         if (form_.IsLoaded()) RunClick();
     });
+}
+
+void QtButton::RunClick() {
+    const QtForm::HandlerScope handler(form_);
+    Invoke(click_);
 }
 
 void QtButton::SetText(std::string_view text) {

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "forms/forms.h"
+#include "forms/qt/label_view.h"
 #include "forms/qt/outline_view.h"
 
 class QEvent;
@@ -70,9 +71,11 @@ protected:
     QPointer<W> widget_;
 };
 
-class QtLabel final : public QtControl<Label, QLabel>, public QObject {
+// Keeps its text; the widget is given it when the form says (see QtForm::LabelTextChanged), so that a
+// text taken away and put back before the next paint is not painted again.
+class QtLabel final : public QtControl<Label, LabelView>, public QObject {
 public:
-    QtLabel(QtForm& form, const ControlLayout& layout, QLabel* widget);
+    QtLabel(QtForm& form, const ControlLayout& layout, LabelView* widget);
     std::string Text() const override { return text_; }
     void SetText(std::string_view text) override;
     Colour BackColor() const override { return back_; }
@@ -82,6 +85,8 @@ public:
 
     bool HasMouseUp() const { return static_cast<bool>(mouseUp_); }
     void RaiseMouseUp(QMouseEvent& event);
+    // Shows the text kept, if the widget shows another.
+    void ApplyText();
 
 protected:
     // A release of a button pressed over the label, while no capture routes it elsewhere.
@@ -107,7 +112,7 @@ public:
 
     bool IsDefault() const { return isDefault_; }
     bool IsCancel() const { return isCancel_; }
-    void RunClick() { Invoke(click_); }
+    void RunClick();
 
 private:
     QtForm& form_;

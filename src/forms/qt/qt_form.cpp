@@ -2,6 +2,8 @@
 #include "forms/qt/qt_form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -78,7 +80,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormLayout& layout)
         std::unique_ptr<Control> wrapper;
         switch (control.kind) {
             case Kind::Label: {
-                auto* label = new QLabel(widget);
+                auto* label = new LabelView(widget);
                 made = label;
                 wrapper = std::make_unique<QtLabel>(*this, control, label);
                 break;
@@ -128,6 +130,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormLayout& layout)
 QtForm::~QtForm() {
     if (modalLoop_) modalLoop_->quit();
     if (toolkit_.Captured() == this) toolkit_.ReleaseCapture();
+    pendingTexts_.clear();
     controls_.clear();
     delete widget_.data();
     toolkit_.Forget(*this);
@@ -210,9 +213,38 @@ std::int32_t QtForm::WindowHandle() const {
     return widget_ ? static_cast<std::int32_t>(widget_->winId()) : 0;
 }
 
+void QtForm::LabelTextChanged(QtLabel& label) {
+    if (handlers_ == 0) {
+        label.ApplyText();
+        return;
+    }
+    if (std::find(pendingTexts_.begin(), pendingTexts_.end(), &label) == pendingTexts_.end())
+        pendingTexts_.push_back(&label);
+    if (applyPosted_ || !widget_) return;
+    applyPosted_ = true;
+    // The widget is the call's context: gone with the form, the call is dropped.
+    QMetaObject::invokeMethod(
+        widget_.data(),
+        [this] {
+            applyPosted_ = false;
+            ApplyLabelTexts();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtForm::ApplyLabelTexts() {
+    const std::vector<QtLabel*> pending = std::move(pendingTexts_);
+    pendingTexts_.clear();
+    for (QtLabel* label : pending) label->ApplyText();
+}
+
 void QtForm::Refresh() {
+    ApplyLabelTexts();
     if (!widget_ || !widget_->isVisible()) return;
-    widget_->repaint();
+    // Only what waits to be painted: the controls whose look changed have asked for it with
+    // update(), and the top-level's pending update request paints them and flushes its backing
+    // store to the server now. A control that did not change is not painted again.
+    QCoreApplication::sendPostedEvents(widget_.data(), QEvent::UpdateRequest);
     // A round trip on Qt's own connection: the server has handled all that was painted.
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         winops::x11::RoundTrip(x11->connection());
@@ -270,6 +302,7 @@ void QtForm::DeliverMouseMove(QMouseEvent& event) {
     if (!loaded_ || !widget_) return;
     const QPoint native = (event.globalPosition() * widget_->devicePixelRatioF()).toPoint();
     QtToolkit::PointerEventScope scope(toolkit_, native);
+    const HandlerScope handler(*this);
     Invoke(mouseMove_, ArgsFor(event, *widget_));
 }
 
@@ -290,6 +323,7 @@ void QtForm::DeliverMouseUp(QMouseEvent& event) {
     }
     const QPoint native = (event.globalPosition() * widget_->devicePixelRatioF()).toPoint();
     QtToolkit::PointerEventScope scope(toolkit_, native);
+    const HandlerScope handler(*this);
     Invoke(mouseUp_, ArgsFor(event, *widget_));
 }
 

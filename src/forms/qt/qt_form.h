@@ -17,6 +17,7 @@ class QMouseEvent;
 
 namespace forms::qt {
 
+class QtLabel;
 class QtToolkit;
 
 class QtForm final : public Form {
@@ -55,6 +56,25 @@ public:
     QWidget* ControlWidget(std::string_view name) const;
     QtToolkit& toolkit() const { return toolkit_; }
 
+    // While a handler of the form runs, the labels' new texts wait; they are shown when the
+    // outermost handler returns, when Refresh runs, or when the event loop next turns (a handler
+    // may wait in a loop of its own), whichever comes first. Outside handlers they are shown at
+    // once. A label emptied and refilled by one handler thus shows and paints nothing new.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(QtForm& form) : form_(form) { ++form_.handlers_; }
+        ~HandlerScope() {
+            if (--form_.handlers_ == 0) form_.ApplyLabelTexts();
+        }
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        QtForm& form_;
+    };
+    // Called by a label whose text was set.
+    void LabelTextChanged(QtLabel& label);
+
     // Called by the form's widget.
     void DeliverMouseMove(QMouseEvent& event);
     void DeliverMouseUp(QMouseEvent& event);
@@ -84,6 +104,10 @@ private:
     std::function<void(const MouseArgs&)> mouseMove_;
     std::function<void(const MouseArgs&)> mouseUp_;
     std::vector<Entry> controls_;
+    int handlers_ = 0;
+    std::vector<QtLabel*> pendingTexts_;  // owned by controls_
+    bool applyPosted_ = false;
+    void ApplyLabelTexts();
 };
 
 }  // namespace forms::qt

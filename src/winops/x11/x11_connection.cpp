@@ -36,6 +36,18 @@ xcb_atom_t X11Connection::Atom(std::string_view name) {
     return atoms_.emplace(std::string(name), InternAtom(connection_, name)).first->second;
 }
 
+void X11Connection::KeepEvent(xcb_generic_event_t* event) {
+    kept_.emplace_back(event, &std::free);
+    if (kept_.size() > kEventsKept) kept_.pop_front();
+}
+
+std::vector<std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>> X11Connection::TakeKeptEvents() {
+    std::vector<std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>> events;
+    for (auto& event : kept_) events.push_back(std::move(event));
+    kept_.clear();
+    return events;
+}
+
 void X11Connection::Sync() { RoundTrip(connection_); }
 
 }  // namespace winops::x11

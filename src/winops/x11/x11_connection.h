@@ -3,10 +3,14 @@
 
 #include <xcb/xcb.h>
 
+#include <cstddef>
+#include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "winops/x11/x11_compound_text.h"
 
@@ -37,6 +41,12 @@ public:
     // The atom of that name, interned at its first use and kept.
     xcb_atom_t Atom(std::string_view name);
 
+    // An event that a part of the backend read while looking for its own, kept for whoever looks
+    // (the most recent kEventsKept of them), and taken from here.
+    static constexpr std::size_t kEventsKept = 64;
+    void KeepEvent(xcb_generic_event_t* event);
+    std::vector<std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>> TakeKeptEvents();
+
     // One round trip: when it returns, the server has handled every request sent before.
     void Sync();
 
@@ -51,6 +61,7 @@ private:
     xcb_screen_t* screen_;
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
     CompoundTextDecoder compoundText_;
+    std::deque<std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>> kept_;
 };
 
 }  // namespace winops::x11

@@ -1,31 +1,56 @@
-// Drawing the inverted window outline on X11: device contexts, pens, root inversion and shaped overlays.
+// Drawing the inverted window outline on X11: device contexts, pens, and the outlines shown.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "winops/records.h"
+#include "winops/screen_region.h"
+#include "winops/x11/x11_compositor_watch.h"
 #include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_ring_windows.h"
+#include "winops/x11/x11_visible_region.h"
+#include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
 
 // The window's outer rectangle (border included) in screen coordinates: false and all zeros for
 // handle 0 or a window that is gone. One round trip.
 bool QueryOuterRect(X11Connection& x, Hwnd hwnd, Rect& rect);
+// The same in two steps, so that other questions can share its round trip.
+struct OuterRectRequest {
+    Cookie<xcb_get_geometry_reply> geometry;
+    Cookie<xcb_translate_coordinates_reply> origin;
+};
+OuterRectRequest AskOuterRect(X11Connection& x, Hwnd hwnd);
+Rect TakeOuterRect(OuterRectRequest request);
 
-// The device contexts and pens of one backend, and what their drawing left on the screen.
+// What a context needs to know of its window, where it has been asked before (with the
+// window-at-point descent): its outer rectangle and the first step of its visible region.
+struct SurveyAhead {
+    Rect outer;
+    WindowChain chain;
+};
+
+// The device contexts and pens of one backend, and the outlines their drawing shows.
 //
-// A context records its window's outer rectangle when it is obtained. Rectangle under R2_NOT
-// inverts the pixels the pen covers (winops::FrameRing, clipped to the window): on the root
-// window with IncludeInferiors when no compositing manager runs, else by showing a click-through
-// overlay shaped to those pixels (and, for the same ring again, taking it away), since a
-// compositing manager loses or smears what is drawn on the root. Overlays still shown go with
-// this object. Only what the outline needs is drawn: R2_NOT with a solid pen; the brush is always
-// hollow, and GetStockObject knows NULL_BRUSH alone.
+// A context records, when it is obtained, its window's outer rectangle, whether a compositing
+// manager runs (followed through its selection's events, x11_compositor_watch.h), and the window's
+// visible region (x11_visible_region.h), all asked together, so that they describe the window at
+// one moment and cost the region's round trips alone (one, where the rectangle and the region's
+// first step were asked with the window-at-point descent); for a
+// window whose outline is shown nothing is asked, as taking it away needs nothing. Rectangle under
+// R2_NOT on the context of a window whose outline is not shown shows it: the pixels the pen covers
+// (winops::FrameRing, clipped to the context) where the window shows, as windows of ours
+// (RingWindows) that look like those pixels inverted, or striped under a compositing manager. On
+// the context of a window whose outline is shown it takes that outline away, whatever its
+// rectangle and wherever the window is now, or if it has gone: the outlines are known by their
+// window, not by their pixels. Outlines still shown go with this object, or with the connection.
+// Only what the outline needs is drawn: R2_NOT with a solid pen; the brush is always hollow, and
+// GetStockObject knows NULL_BRUSH alone.
 class X11FrameDrawing {
 public:
     explicit X11FrameDrawing(X11Connection& x);
@@ -33,7 +58,12 @@ public:
     X11FrameDrawing& operator=(const X11FrameDrawing&) = delete;
     ~X11FrameDrawing();
 
-    Hdc GetWindowDC(Hwnd hwnd);
+    // `ancestorsFromRoot`, when given, is the path from the root down to the window's parent, as the
+    // window-at-point descent met it: the visible region then costs 2 round trips at any depth.
+    // `ahead`, when given, is what was asked of the window before: only the rest is asked.
+    Hdc GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot = nullptr, SurveyAhead* ahead = nullptr);
+    // The windows whose outline is shown.
+    std::vector<Hwnd> Outlined() const;
     int ReleaseDC(Hwnd hwnd, Hdc dc);
     int SetROP2(Hdc dc, int mode);
     Hpen CreatePen(int style, int width, std::uint32_t colour);
@@ -47,6 +77,8 @@ private:
         Hwnd hwnd = 0;
         Rect outer;  // screen coordinates
         bool composited = false;
+        ScreenRegion visible;  // where the window shows, screen coordinates
+        bool surveyed = false;  // the three above asked
         int mode = R2_COPYPEN;  // until SetROP2
         Hgdiobj pen = 0;
         Hgdiobj brush = 0;
@@ -55,23 +87,17 @@ private:
         int style = 0;
         int width = 1;
     };
-    class Overlay;
-    using Ring = std::vector<Rect>;
-    struct RingLess {
-        bool operator()(const Ring& a, const Ring& b) const;
-    };
-
     Hgdiobj NextHandle();
-    void InvertOnRoot(const Ring& ring);
-    void ToggleOverlay(const Ring& ring);
-    xcb_atom_t CompositorSelection();
+    void Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead);
+    // Whether the window is one that shows an outline.
+    bool IsOurs(xcb_window_t window) const;
 
     X11Connection& x_;
-    xcb_gcontext_t invertGc_ = XCB_NONE;
+    CompositorWatch compositor_;
     Hgdiobj lastHandle_ = 0;
     std::map<Hdc, DeviceContext> dcs_;
     std::map<Hgdiobj, Pen> pens_;
-    std::map<Ring, std::unique_ptr<Overlay>, RingLess> overlays_;
+    std::map<Hwnd, RingWindows> shown_;  // by the window outlined
 };
 
 }  // namespace winops::x11

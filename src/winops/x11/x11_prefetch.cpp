@@ -7,18 +7,27 @@
 
 namespace winops::x11 {
 
-X11Prefetch X11Prefetch::Details(X11Connection& x, Hwnd hwnd) {
+X11Prefetch X11Prefetch::Details(X11Connection& x, Hwnd hwnd) { return TakeDetails(AskDetails(x, hwnd)); }
+
+X11Prefetch::DetailsRequest X11Prefetch::AskDetails(X11Connection& x, Hwnd hwnd) {
+    DetailsRequest request;
+    if (hwnd <= 0) return request;
+    request.hwnd = hwnd;
+    request.tree = AskTree(x, hwnd);
+    request.className = AskClassName(x, hwnd);
+    request.text = AskWindowText(x, hwnd);
+    request.task = AskWindowTask(x, hwnd);
+    return request;
+}
+
+X11Prefetch X11Prefetch::TakeDetails(DetailsRequest request) {
     X11Prefetch prefetch;
-    if (hwnd <= 0) return prefetch;
-    TreeCookie tree = AskTree(x, hwnd);
-    ClassNameRequest className = AskClassName(x, hwnd);
-    WindowTextRequest text = AskWindowText(x, hwnd);
-    WindowTaskRequest task = AskWindowTask(x, hwnd);
-    const std::uint32_t slot = prefetch.Slot(hwnd);
-    prefetch.SetParent(slot, TakeTree(std::move(tree)).parent);
-    prefetch.SetClassName(slot, TakeClassName(std::move(className)));
-    prefetch.SetText(slot, TakeWindowText(std::move(text)));
-    prefetch.SetTask(slot, TakeWindowTask(std::move(task)));
+    if (request.hwnd <= 0) return prefetch;
+    const std::uint32_t slot = prefetch.Slot(request.hwnd);
+    prefetch.SetParent(slot, TakeTree(std::move(request.tree)).parent);
+    prefetch.SetClassName(slot, TakeClassName(std::move(request.className)));
+    prefetch.SetText(slot, TakeWindowText(std::move(request.text)));
+    prefetch.SetTask(slot, TakeWindowTask(std::move(request.task)));
     return prefetch;
 }
 

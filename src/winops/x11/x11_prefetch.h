@@ -11,6 +11,7 @@
 
 #include "winops/records.h"
 #include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_requests.h"
 
 namespace winops::x11 {
 
@@ -30,6 +31,16 @@ public:
     static constexpr std::size_t kSubtreeBatch = 4096;
 
     static X11Prefetch Details(X11Connection& x, Hwnd hwnd);
+    // Details in two steps, so that other questions can share its round trip.
+    struct DetailsRequest {
+        Hwnd hwnd = 0;
+        TreeCookie tree;
+        ClassNameRequest className;
+        WindowTextRequest text;
+        WindowTaskRequest task;
+    };
+    static DetailsRequest AskDetails(X11Connection& x, Hwnd hwnd);
+    static X11Prefetch TakeDetails(DetailsRequest request);
     static X11Prefetch Subtree(X11Connection& x, Hwnd top);
 
     std::optional<Hwnd> Parent(Hwnd hwnd) const;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,18 @@ Htask FindProcessByModule(const std::string& module);
 // mapped window at a screen point (descending with translate_coordinates, passing through windows
 // whose input shape is empty); a pointer grab for one window of this connection.
 std::optional<std::uint32_t> QueryPointer(X11Connection& x);
-Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY);
+// `ancestorsFromRoot`, when given, receives the windows the descent passed: the root first, down to
+// the found window's parent (empty when the root itself is found, or none).
+Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>* ancestorsFromRoot = nullptr);
+// The same descent, with two helps. `guess` is the path the caller expects below the root, the
+// window found last (as the previous descent ended, say): each of its steps is asked at once, and
+// where the answers confirm it, the descent costs one round trip; from the first step that
+// differs it goes on one level a round trip. `askAhead` is called for each window below the root
+// that the descent may reach, with the path from the root down to that window's parent, just
+// after the request for that window's own child is sent: what it asks comes back in the same
+// round trip, and where that window turns out to be the one found, nothing more is waited for.
+Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>& ancestorsFromRoot,
+                   const std::vector<Hwnd>& guess, const std::function<void(Hwnd, const std::vector<Hwnd>&)>& askAhead);
 bool GrabPointer(X11Connection& x, Hwnd hwnd);
 void UngrabPointer(X11Connection& x);
 

@@ -19,6 +19,7 @@ X11WindowSystem::~X11WindowSystem() {
 }
 
 std::uint32_t X11WindowSystem::GetMessagePos() {
+    ahead_.reset();
     if (input_) {
         if (auto pos = input_->MessagePos()) return *pos;
     }
@@ -26,7 +27,23 @@ std::uint32_t X11WindowSystem::GetMessagePos() {
 }
 
 Hwnd X11WindowSystem::WindowFromPoint(std::uint32_t point) {
-    return QueryWindowAt(*x_, PointX(point), PointY(point));
+    ahead_.reset();
+    // The pointer mostly stays over the window found last: its path is tried first. What a change
+    // to the window found will ask of it goes with each step of the descent.
+    std::vector<Hwnd> guess;
+    if (pointWindow_ != 0 && !pointPath_.empty()) {
+        guess.assign(pointPath_.begin() + 1, pointPath_.end());
+        guess.push_back(pointWindow_);
+    }
+    std::vector<X11AskedAhead::Request> requests;
+    const std::vector<Hwnd> outlined = frame_.Outlined();
+    pointWindow_ = QueryWindowAt(*x_, PointX(point), PointY(point), pointPath_, guess,
+                                 [&](Hwnd reached, const std::vector<Hwnd>& path) {
+                                     requests.push_back(X11AskedAhead::Ask(*x_, reached, path, outlined));
+                                 });
+    for (X11AskedAhead::Request& request : requests)
+        if (request.hwnd == pointWindow_) ahead_ = X11AskedAhead::Take(std::move(request));
+    return pointWindow_;
 }
 
 Hwnd X11WindowSystem::SetCapture(Hwnd hwnd) {
@@ -87,7 +104,15 @@ int X11WindowSystem::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
     return CopyToQueryBuffer(QueryWindowText(*x_, hwnd), buffer, size);
 }
 
-bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) { return QueryOuterRect(*x_, hwnd, rect); }
+bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) {
+    if (ahead_ && hwnd > 0) {
+        if (const auto outer = ahead_->OuterRect(hwnd)) {
+            rect = *outer;
+            return rect.right > rect.left && rect.bottom > rect.top;
+        }
+    }
+    return QueryOuterRect(*x_, hwnd, rect);
+}
 
 Htask X11WindowSystem::GetWindowTask(Hwnd hwnd) {
     if (prefetch_) {
@@ -119,7 +144,16 @@ bool X11WindowSystem::ModuleFindName(ModuleEntry& entry, const std::string& modu
     return true;
 }
 
-Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) { return frame_.GetWindowDC(hwnd); }
+Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) {
+    // The window found at a point comes with the path to it: its region costs fewer round trips.
+    std::optional<SurveyAhead> survey;
+    if (ahead_ && hwnd == ahead_->Window()) {
+        survey = ahead_->TakeSurvey(hwnd);
+        ahead_.reset();
+    }
+    return frame_.GetWindowDC(hwnd, hwnd != 0 && hwnd == pointWindow_ ? &pointPath_ : nullptr,
+                              survey ? &*survey : nullptr);
+}
 int X11WindowSystem::ReleaseDC(Hwnd hwnd, Hdc dc) { return frame_.ReleaseDC(hwnd, dc); }
 int X11WindowSystem::SetROP2(Hdc dc, int mode) { return frame_.SetROP2(dc, mode); }
 Hpen X11WindowSystem::CreatePen(int style, int width, std::uint32_t colour) {
@@ -133,6 +167,12 @@ bool X11WindowSystem::Rectangle(Hdc dc, int left, int top, int right, int bottom
 bool X11WindowSystem::DeleteObject(Hgdiobj object) { return frame_.DeleteObject(object); }
 
 void X11WindowSystem::BeginPrefetch(Hwnd hwnd, Prefetch what) {
+    if (what == Prefetch::Details && ahead_) {
+        if (auto details = ahead_->TakeDetails(hwnd)) {
+            prefetch_ = std::move(*details);
+            return;
+        }
+    }
     prefetch_ = what == Prefetch::Details ? X11Prefetch::Details(*x_, hwnd) : X11Prefetch::Subtree(*x_, hwnd);
 }
 

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "winops/input_source.h"
 #include "winops/window_system.h"
+#include "winops/x11/x11_asked_ahead.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_frame.h"
 #include "winops/x11/x11_prefetch.h"
@@ -65,6 +67,12 @@ private:
     X11FrameDrawing frame_;
     std::optional<X11Prefetch> prefetch_;
     Hwnd captured_ = 0;
+    // The window WindowFromPoint found last, and the windows its descent passed, the root first.
+    Hwnd pointWindow_ = 0;
+    std::vector<Hwnd> pointPath_;
+    // What the descent asked ahead of the window it found: it serves the questions about that
+    // window until its context is obtained or the pointer is asked again.
+    std::optional<X11AskedAhead> ahead_;
     // The process TaskFindHandle found last, so that ModuleFindName names that same program.
     Htask lastTask_ = 0;
     std::string lastModule_;

@@ -100,12 +100,31 @@ protected:
     // The screen as soon as `wanted` holds of it; a compositing manager shows changes a little
     // later. Without one the first grab must already do.
     ScreenPixels ScreenOnce(const std::function<bool(const ScreenPixels&)>& wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Composited() ? 5 : 0);
+        // A window manager repaints its frames when they are exposed, a moment later too.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Composited() || Managed() ? 5 : 0);
         for (;;) {
             ScreenPixels now = Screen();
             if (wanted(now) || std::chrono::steady_clock::now() >= deadline) return now;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+
+    // The screen as every window paints it afresh: a window of the reader's covers the whole screen
+    // for a moment, and all beneath repaint what it exposes when it goes. What an outline left
+    // behind is gone from this screen.
+    ScreenPixels RepaintedScreen() {
+        xcb_connection_t* c = reader_->get();
+        const xcb_screen_t& screen = *reader_->screen();
+        const xcb_window_t cover = xcb_generate_id(c);
+        const std::uint32_t values[] = {screen.black_pixel, 1u};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, screen.root, 0, 0, screen.width_in_pixels,
+                          screen.height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, cover);
+        reader_->Sync();
+        xcb_destroy_window(c, cover);
+        reader_->Sync();
+        return SettledScreen();
     }
 
     // The outer rectangle as the reading connection finds it: the inside's origin on the screen,
@@ -126,6 +145,21 @@ protected:
         return rect;
     }
 
+    std::vector<Rect> OuterRects(const std::vector<xcb_window_t>& windows) {
+        std::vector<Rect> rects;
+        for (const xcb_window_t w : windows) rects.push_back(ServerOuterRect(w));
+        return rects;
+    }
+
+    // The inside (within the border) as the reading connection finds it.
+    Rect ServerInsideRect(xcb_window_t window) {
+        auto* geometry = xcb_get_geometry_reply(reader_->get(), xcb_get_geometry(reader_->get(), window), nullptr);
+        const int b = geometry ? geometry->border_width : 0;
+        std::free(geometry);
+        const Rect outer = ServerOuterRect(window);
+        return {outer.left + b, outer.top + b, outer.right - b, outer.bottom - b};
+    }
+
     // The root's children, bottom of the stacking order first.
     std::vector<xcb_window_t> RootChildren() {
         auto* reply = xcb_query_tree_reply(reader_->get(), xcb_query_tree(reader_->get(), reader_->root()), nullptr);
@@ -138,7 +172,7 @@ protected:
         return children;
     }
 
-    // The root's children now that were not among `before`: an outline's overlays among them.
+    // The root's children now that were not among `before`: the windows of an outline among them.
     std::vector<xcb_window_t> NewRootChildren(const std::vector<xcb_window_t>& before) {
         std::vector<xcb_window_t> added;
         for (const xcb_window_t w : RootChildren())
@@ -154,6 +188,10 @@ protected:
                                                << int(reinterpret_cast<xcb_generic_error_t*>(event)->error_code);
             std::free(event);
         }
+        // And those the backend read while looking for events of its own.
+        for (const auto& event : backend_->TakeKeptEvents())
+            EXPECT_NE(event->response_type, 0) << "an X error reached the event queue, code "
+                                               << int(reinterpret_cast<xcb_generic_error_t*>(event.get())->error_code);
     }
 
     std::unique_ptr<X11Connection> reader_;

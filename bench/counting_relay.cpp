@@ -1,0 +1,294 @@
+// A relay for every X client that connects to a display of its own, on to a real server: it
+// counts each connection's requests, bytes and round trips, and can hold the bytes back.
+#include "counting_relay.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <optional>
+
+#include "helper/x_client_relay.h"
+#include "helper/x_request_stream.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t Nanoseconds(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+socklen_t UnixAddress(const std::string& name, bool abstract, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;
+    std::memcpy(address.sun_path + offset, name.data(), std::min(name.size(), sizeof address.sun_path - 1 - offset));
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size() + (abstract ? 0 : 1));
+}
+
+// Connects to an X server's local socket as xcb does: the abstract name first, then the file.
+int ConnectToServer(const std::string& name) {
+    for (bool abstract : {true, false}) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address;
+        const socklen_t length = UnixAddress(name, abstract, address);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) return fd;
+        close(fd);
+    }
+    return -1;
+}
+
+bool LockHolderRuns(const std::string& lock) {
+    std::ifstream in(lock);
+    long pid = 0;
+    return !(in >> pid) || pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads the server's side of a connection: the set-up's answer, then one reply, error or event
+// after another; tells how many replies a piece of it held.
+class ServerStream {
+public:
+    void SetBigEndian(bool big) { big_ = big; }
+
+    long Replies(const unsigned char* data, std::size_t size) {
+        long replies = 0;
+        while (size > 0) {
+            if (skip_ > 0) {
+                const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, size));
+                skip_ -= n, data += n, size -= n;
+                continue;
+            }
+            const std::size_t need = 8;  // enough for the length of either
+            const std::size_t n = std::min(need - headSize_, size);
+            std::memcpy(head_ + headSize_, data, n);
+            headSize_ += n, data += n, size -= n;
+            if (headSize_ < need) break;
+            headSize_ = 0;
+            if (!setUp_) {  // status, pad, two versions, then the rest's length in 4-byte units
+                setUp_ = true;
+                skip_ = 4ull * Read16(head_ + 6);
+                continue;
+            }
+            const unsigned type = head_[0] & 0x7F;
+            std::uint64_t length = 32;
+            if (type == 1 || type == 35) length += 4ull * Read32(head_ + 4);  // a reply, a generic event
+            if (type == 1) ++replies;
+            skip_ = length - 8;
+        }
+        return replies;
+    }
+
+private:
+    std::uint32_t Read16(const unsigned char* p) const {
+        return big_ ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+    }
+    std::uint32_t Read32(const unsigned char* p) const {
+        return big_ ? (std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3])
+                    : (std::uint32_t{p[3]} << 24 | p[2] << 16 | p[1] << 8 | p[0]);
+    }
+
+    unsigned char head_[8] = {};
+    std::size_t headSize_ = 0;
+    bool setUp_ = false;
+    bool big_ = false;
+    std::uint64_t skip_ = 0;
+};
+
+// Bytes on their way through the relay, each piece with the time it may go on.
+struct Held {
+    Clock::time_point due;
+    std::vector<char> bytes;
+};
+
+}  // namespace
+
+Traffic operator-(const Traffic& a, const Traffic& b) {
+    return {a.connections - b.connections, a.roundTrips - b.roundTrips, a.bytes - b.bytes, a.putImage - b.putImage};
+}
+
+// One client's connection and its thread, which ends when either end hangs up or the relay stops.
+class CountingRelay::Connection {
+public:
+    Connection(int client, int server, int stop, const std::atomic<long>& delayUs, std::atomic<std::int64_t>& activity)
+        : client_(client), server_(server), stop_(stop), delayUs_(delayUs), activity_(activity),
+          thread_([this] { Run(); }) {}
+    ~Connection() {
+        thread_.join();
+        close(client_);
+        if (server_ >= 0) close(server_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void AddTo(Traffic& traffic) const {
+        ++traffic.connections;
+        traffic.roundTrips += roundTrips_.load();
+        traffic.bytes += requests_.AllBytes();
+        traffic.putImage += requests_.Bytes(fensterlot::testing::XRequestStream::kPutImage);
+    }
+
+private:
+    void Run() {
+        std::deque<Held> toServer, toClient;
+        bool clientSpoke = false, firstBytes = true;
+        while (server_ >= 0) {
+            const auto now = Clock::now();
+            // What is due goes on; the rest waits, and the poll wakes when the next piece is due.
+            for (auto [queue, fd] : {std::pair{&toServer, server_}, std::pair{&toClient, client_}})
+                while (!queue->empty() && queue->front().due <= now) {
+                    if (!WriteAll(fd, queue->front().bytes.data(), queue->front().bytes.size())) return;
+                    queue->pop_front();
+                }
+            // ppoll, not poll: a timeout in whole milliseconds would hold each piece up to 1 ms longer.
+            std::optional<Clock::duration> wait;
+            for (const auto* queue : {&toServer, &toClient})
+                if (!queue->empty()) wait = std::min(wait.value_or(Clock::duration::max()), queue->front().due - now);
+            timespec timeout{};
+            if (wait) {
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*wait).count();
+                timeout = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+            }
+            pollfd fds[3] = {{client_, POLLIN, 0}, {server_, POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (ppoll(fds, 3, wait ? &timeout : nullptr, nullptr) < 0 || (fds[2].revents & POLLIN)) return;
+            char buffer[1 << 16];
+            const std::chrono::microseconds delay(delayUs_.load());
+            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = read(client_, buffer, sizeof buffer);
+                if (n <= 0) return;
+                const auto size = static_cast<std::size_t>(n);
+                if (firstBytes) server.SetBigEndian(buffer[0] == 'B');
+                firstBytes = false;
+                requests_.Feed(buffer, size);
+                clientSpoke = true;
+                Pass(toServer, server_, buffer, size, delay);
+            }
+            if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = read(server_, buffer, sizeof buffer);
+                if (n <= 0) return;
+                const auto size = static_cast<std::size_t>(n);
+                if (server.Replies(reinterpret_cast<const unsigned char*>(buffer), size) > 0 && clientSpoke) {
+                    ++roundTrips_;
+                    clientSpoke = false;
+                }
+                Pass(toClient, client_, buffer, size, delay);
+            }
+        }
+    }
+
+    // Sends the bytes on at once, or holds them for `delay` (behind what is held already).
+    bool Pass(std::deque<Held>& queue, int fd, const char* data, std::size_t size, std::chrono::microseconds delay) {
+        activity_ = Nanoseconds(Clock::now());
+        if (delay.count() == 0 && queue.empty()) return WriteAll(fd, data, size);
+        queue.push_back({Clock::now() + delay, std::vector<char>(data, data + size)});
+        return true;
+    }
+
+    int client_, server_, stop_;
+    const std::atomic<long>& delayUs_;
+    std::atomic<std::int64_t>& activity_;
+    ServerStream server;
+    fensterlot::testing::XRequestStream requests_;
+    std::atomic<long> roundTrips_{0};
+    std::thread thread_;  // last: it starts once the rest is there
+};
+
+CountingRelay::CountingRelay() {
+    const char* display = std::getenv("DISPLAY");
+    const std::string server = display ? display : "";
+    if (server.size() < 2 || server[0] != ':') return;
+    serverSocket_ = fensterlot::testing::DisplaySocketFile(std::atoi(server.c_str() + 1));
+    // A display number of its own, locked as an X server locks its own.
+    for (int number = 900; number < 1000 && listener_ < 0; ++number) {
+        const std::string lock = fensterlot::testing::DisplayLockFile(number);
+        int lockFd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (lockFd < 0 && !LockHolderRuns(lock)) {
+            unlink(lock.c_str());
+            lockFd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        }
+        if (lockFd < 0) continue;
+        char pid[16];
+        const int length = std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(getpid()));
+        WriteAll(lockFd, pid, static_cast<std::size_t>(length));
+        close(lockFd);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address;
+        const socklen_t addressLength = UnixAddress(fensterlot::testing::DisplaySocketFile(number), true, address);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), addressLength) == 0 && listen(fd, 8) == 0) {
+            listener_ = fd;
+            lockFile_ = lock;
+            display_ = std::to_string(number);
+            display_.insert(0, 1, ':');  // not ":" + ...: GCC 12 warns of a false overlap there
+        } else {
+            close(fd);
+            unlink(lock.c_str());
+        }
+    }
+    if (listener_ >= 0) thread_ = std::thread([this] { Accept(); });
+}
+
+CountingRelay::~CountingRelay() {
+    if (listener_ < 0) return;
+    const char stop = 0;
+    WriteAll(stop_.fds[1], &stop, 1);  // stays unread: every thread sees it
+    thread_.join();
+    connections_.clear();
+    close(listener_);
+    unlink(lockFile_.c_str());
+}
+
+void CountingRelay::Accept() {
+    for (;;) {
+        pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_.fds[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) return;
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        const int server = ConnectToServer(serverSocket_);
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections_.push_back(std::make_unique<Connection>(client, server, stop_.fds[0], delayUs_, lastActivity_));
+    }
+}
+
+Traffic CountingRelay::Now() const {
+    Traffic traffic;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& connection : connections_) connection->AddTo(traffic);
+    return traffic;
+}
+
+bool CountingRelay::AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
+    // Quiet from the call on, not merely since the last byte: bytes the server has sent but the
+    // relay has not read yet would otherwise count for nothing.
+    const auto start = Clock::now(), end = start + limit;
+    for (;;) {
+        const auto now = Clock::now();
+        const auto since = std::chrono::nanoseconds(Nanoseconds(now) - std::max(lastActivity_.load(), Nanoseconds(start)));
+        if (since >= quiet) return true;
+        if (now >= end) return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(quiet - since, end - now));
+    }
+}
+
+}  // namespace bench

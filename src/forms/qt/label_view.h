@@ -1,0 +1,35 @@
+// A label's widget: plain text on its background, aligned, with a border if it has one. A new text
+// repaints only where the old or the new text lies, not the whole label.
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QPaintEvent;
+
+namespace forms::qt {
+
+class LabelView final : public QFrame {
+public:
+    explicit LabelView(QWidget* parent);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment alignment);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where the text is drawn: inside the border, and half an "x" away from it as labels keep it.
+    QRect TextArea() const;
+    // The pixels a text covers once drawn, with a little room for what the glyphs' edges touch.
+    QRect Extent(const QString& text) const;
+
+    QString text_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
+};
+
+}  // namespace forms::qt
