@@ -31,41 +31,6 @@ std::int64_t Nanoseconds(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
-socklen_t UnixAddress(const std::string& name, bool abstract, sockaddr_un& address) {
-    address = {};
-    address.sun_family = AF_UNIX;
-    const std::size_t offset = abstract ? 1 : 0;
-    std::memcpy(address.sun_path + offset, name.data(), std::min(name.size(), sizeof address.sun_path - 1 - offset));
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size() + (abstract ? 0 : 1));
-}
-
-// Connects to an X server's local socket as xcb does: the abstract name first, then the file.
-int ConnectToServer(const std::string& name) {
-    for (bool abstract : {true, false}) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address;
-        const socklen_t length = UnixAddress(name, abstract, address);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) return fd;
-        close(fd);
-    }
-    return -1;
-}
-
-bool LockHolderRuns(const std::string& lock) {
-    std::ifstream in(lock);
-    long pid = 0;
-    return !(in >> pid) || pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Reads the server's side of a connection: the set-up's answer, then one reply, error or event
 // after another; tells how many replies a piece of it held.
@@ -159,7 +124,7 @@ private:
             // What is due goes on; the rest waits, and the poll wakes when the next piece is due.
             for (auto [queue, fd] : {std::pair{&toServer, server_}, std::pair{&toClient, client_}})
                 while (!queue->empty() && queue->front().due <= now) {
-                    if (!WriteAll(fd, queue->front().bytes.data(), queue->front().bytes.size())) return;
+                    if (!fensterlot::testing::WriteAll(fd, queue->front().bytes.data(), queue->front().bytes.size())) return;
                     queue->pop_front();
                 }
             // ppoll, not poll: a timeout in whole milliseconds would hold each piece up to 1 ms longer.
@@ -201,7 +166,7 @@ private:
     // Sends the bytes on at once, or holds them for `delay` (behind what is held already).
     bool Pass(std::deque<Held>& queue, int fd, const char* data, std::size_t size, std::chrono::microseconds delay) {
         activity_ = Nanoseconds(Clock::now());
-        if (delay.count() == 0 && queue.empty()) return WriteAll(fd, data, size);
+        if (delay.count() == 0 && queue.empty()) return fensterlot::testing::WriteAll(fd, data, size);
         queue.push_back({Clock::now() + delay, std::vector<char>(data, data + size)});
         return true;
     }
@@ -217,55 +182,25 @@ private:
 
 CountingRelay::CountingRelay() {
     const char* display = std::getenv("DISPLAY");
-    const std::string server = display ? display : "";
-    if (server.size() < 2 || server[0] != ':') return;
-    serverSocket_ = fensterlot::testing::DisplaySocketFile(std::atoi(server.c_str() + 1));
-    // A display number of its own, locked as an X server locks its own.
-    for (int number = 900; number < 1000 && listener_ < 0; ++number) {
-        const std::string lock = fensterlot::testing::DisplayLockFile(number);
-        int lockFd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (lockFd < 0 && !LockHolderRuns(lock)) {
-            unlink(lock.c_str());
-            lockFd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        }
-        if (lockFd < 0) continue;
-        char pid[16];
-        const int length = std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(getpid()));
-        WriteAll(lockFd, pid, static_cast<std::size_t>(length));
-        close(lockFd);
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address;
-        const socklen_t addressLength = UnixAddress(fensterlot::testing::DisplaySocketFile(number), true, address);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), addressLength) == 0 && listen(fd, 8) == 0) {
-            listener_ = fd;
-            lockFile_ = lock;
-            display_ = std::to_string(number);
-            display_.insert(0, 1, ':');  // not ":" + ...: GCC 12 warns of a false overlap there
-        } else {
-            close(fd);
-            unlink(lock.c_str());
-        }
-    }
-    if (listener_ >= 0) thread_ = std::thread([this] { Accept(); });
+    serverSocket_ = fensterlot::testing::ServerSocketFile(display ? display : "");
+    if (Ok()) thread_ = std::thread([this] { Accept(); });
 }
 
 CountingRelay::~CountingRelay() {
-    if (listener_ < 0) return;
+    if (!thread_.joinable()) return;
     const char stop = 0;
-    WriteAll(stop_.fds[1], &stop, 1);  // stays unread: every thread sees it
+    fensterlot::testing::WriteAll(stop_.fds[1], &stop, 1);  // stays unread: every thread sees it
     thread_.join();
     connections_.clear();
-    close(listener_);
-    unlink(lockFile_.c_str());
 }
 
 void CountingRelay::Accept() {
     for (;;) {
-        pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_.fds[0], POLLIN, 0}};
+        pollfd fds[2] = {{listener_.Fd(), POLLIN, 0}, {stop_.fds[0], POLLIN, 0}};
         if (poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN)) return;
-        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
-        const int server = ConnectToServer(serverSocket_);
+        const int server = fensterlot::testing::ConnectToServer(serverSocket_);
         std::lock_guard<std::mutex> lock(mutex_);
         connections_.push_back(std::make_unique<Connection>(client, server, stop_.fds[0], delayUs_, lastActivity_));
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "helper/pipe.h"
+#include "helper/x_display_listener.h"
 
 namespace bench {
 
@@ -38,9 +39,9 @@ public:
     CountingRelay(const CountingRelay&) = delete;
     CountingRelay& operator=(const CountingRelay&) = delete;
 
-    bool Ok() const { return listener_ >= 0; }
+    bool Ok() const { return listener_.Ok() && !serverSocket_.empty(); }
     // ":M", for the clients' DISPLAY.
-    const std::string& Display() const { return display_; }
+    const std::string& Display() const { return listener_.Display(); }
 
     // From now on every byte waits this long in the relay, in each direction.
     void SetDelay(std::chrono::microseconds delay) { delayUs_ = delay.count(); }
@@ -56,9 +57,7 @@ private:
     void Accept();
 
     std::string serverSocket_;
-    int listener_ = -1;
-    std::string display_;
-    std::string lockFile_;
+    fensterlot::testing::DisplayListener listener_{8};
     fensterlot::testing::Pipe stop_;
     std::atomic<long> delayUs_{0};
     std::atomic<std::int64_t> lastActivity_{0};  // steady clock, nanoseconds

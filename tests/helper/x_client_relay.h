@@ -7,12 +7,9 @@
 #include <thread>
 
 #include "helper/pipe.h"
+#include "helper/x_display_listener.h"
 
 namespace fensterlot::testing {
-
-// The files of local display `number`: the lock an X server keeps, and its socket.
-std::string DisplayLockFile(int number);
-std::string DisplaySocketFile(int number);
 
 // Listens on a free display number (":900" and up), locked as an X server locks its own, and
 // passes the first client that connects on to the server of `serverDisplay` (":N" or ":N.S"),
@@ -40,17 +37,15 @@ public:
     XClientRelay& operator=(const XClientRelay&) = delete;
 
     // ":M", for the client's DISPLAY.
-    const std::string& Display() const { return display_; }
+    const std::string& Display() const { return listener_.Display(); }
 
 private:
     void Relay();
 
     Watcher& watcher_;
     std::string serverSocket_;
-    int listener_ = -1;
+    DisplayListener listener_{1};
     Pipe stop_;
-    std::string display_;
-    std::string lockFile_;
     std::thread thread_;
 };
 

@@ -297,18 +297,18 @@ std::vector<bool> DescentPassesThrough(X11Connection& x, xcb_window_t window,
 std::vector<std::string> RandomTree(std::mt19937& random) {
     const auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const auto window = [&](const std::string& name, const std::string& parent, int span, bool mayHaveBorder) {
-        std::string spec = name + "," + parent + "," + std::to_string(number(20, span)) + "x" +
-                           std::to_string(number(20, span)) + "+" + std::to_string(number(-30, span)) + "+" +
-                           std::to_string(number(-30, span));
-        if (mayHaveBorder && number(0, 2) == 0) spec += ",border=" + std::to_string(number(1, 6));
+        std::string option = name + "," + parent + "," + std::to_string(number(20, span)) + "x" +
+                             std::to_string(number(20, span)) + "+" + std::to_string(number(-30, span)) + "+" +
+                             std::to_string(number(-30, span));
+        if (mayHaveBorder && number(0, 2) == 0) option += ",border=" + std::to_string(number(1, 6));
         if (number(0, 3) == 0) {
-            spec += ",shape=";
+            option += ",shape=";
             for (int k = number(1, 3); k > 0; --k)
-                spec += std::to_string(number(5, 60)) + "x" + std::to_string(number(5, 60)) + "+" +
-                        std::to_string(number(-8, 60)) + "+" + std::to_string(number(-8, 60)) + (k > 1 ? "/" : "");
+                option += std::to_string(number(5, 60)) + "x" + std::to_string(number(5, 60)) + "+" +
+                          std::to_string(number(-8, 60)) + "+" + std::to_string(number(-8, 60)) + (k > 1 ? "/" : "");
         }
-        if (number(0, 7) == 0) spec += ",unmapped";
-        return spec;
+        if (number(0, 7) == 0) option += ",unmapped";
+        return option;
     };
     std::vector<std::string> tree;
     std::vector<std::string> children;

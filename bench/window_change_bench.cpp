@@ -3,7 +3,7 @@
 // closed with "OK", inspection started by a release over the start field, then the pointer moved
 // within one window and from window to window of two that this benchmark puts side by side.
 //
-// usage: inspect_bench BIN [MOVES]
+// usage: window_change_bench BIN [MOVES]
 // BIN is the directory of fensterlot. The program runs with DISPLAY on the relay and
 // QT_XCB_NO_MITSHM=1, so that its images go over the wire as they would over a network; the
 // relay relays every connection the program makes (Qt's and the backend's own). MOVES (11) moves
@@ -126,7 +126,7 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
     using namespace bench;
     if (argc < 2 || argc > 3) {
-        std::fputs("usage: inspect_bench BIN [MOVES]\n", stderr);
+        std::fputs("usage: window_change_bench BIN [MOVES]\n", stderr);
         return 2;
     }
     const int moves = argc > 2 ? std::atoi(argv[2]) : 11;
