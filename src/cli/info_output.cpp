@@ -1,4 +1,4 @@
-// What fensterlot-info prints of one window: its seven particulars, as text or JSON.
+// What fensterlot-info prints of one window: its seven particulars as JSON.
 #include "cli/info_output.h"
 
 #include <array>
@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "cli/json_writer.h"
-#include "winops/control_escape.h"
 #include "winops/handle_text.h"
 #include "wndpeek/form1_layout.h"
 
@@ -38,17 +37,6 @@ const DetailField& FieldOf(std::string_view valueLabel) {
 }
 
 }  // namespace
-
-std::string DetailsText(const wndpeek::WindowDetails& details) {
-    std::string out;
-    for (const wndpeek::DetailRow& row : wndpeek::Form1DetailRows()) {
-        out += wndpeek::Form1Control(row.captionLabel).text;
-        out += ' ';
-        out += winops::EscapeControlCharacters(details.*FieldOf(row.valueLabel).text);
-        out += '\n';
-    }
-    return out;
-}
 
 std::string DetailsJson(const wndpeek::WindowDetails& details) {
     JsonWriter json;

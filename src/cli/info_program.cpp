@@ -9,6 +9,7 @@
 #include "cli/info_output.h"
 #include "cli/tree_json_writer.h"
 #include "cli/tree_text_writer.h"
+#include "wndpeek/details_text.h"
 #include "wndpeek/window_details.h"
 
 namespace cli {
@@ -83,7 +84,7 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
     }
     const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
     const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
-    out << (command.json ? DetailsJson(details) : DetailsText(details));
+    out << (command.json ? DetailsJson(details) : wndpeek::DetailsText(details));
     out.flush();
     return out ? kExitOk : kExitNoWindow;
 }
