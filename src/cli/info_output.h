@@ -7,7 +7,8 @@
 
 namespace cli {
 
-// The same values as one JSON object with named fields; the handles as numbers.
+// The seven particulars (see wndpeek::DetailsText) as one JSON object with named fields; the
+// handles as numbers.
 std::string DetailsJson(const wndpeek::WindowDetails& details);
 
 }  // namespace cli
