@@ -3,12 +3,21 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 
 namespace winops {
 
 std::string HandleText(Hwnd hwnd) {
     std::string digits = std::to_string(hwnd);
     return hwnd >= 0 ? " " + digits : digits;
+}
+
+std::string HandleHexText(Hwnd hwnd) {
+    char digits[8];
+    const auto [end, error] =
+        std::to_chars(std::begin(digits), std::end(digits), static_cast<std::uint32_t>(hwnd), 16);
+    static_cast<void>(error);  // eight hex digits always fit
+    return "0x" + std::string(std::begin(digits), end);
 }
 
 std::string TaskText(Htask task) { return std::to_string(task); }

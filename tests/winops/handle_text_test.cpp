@@ -25,6 +25,15 @@ TEST(HandleText, shows_a_task_without_the_blank) {
     EXPECT_EQ(TaskText(-5), "-5");
 }
 
+TEST(HandleText, writes_the_hex_form_of_the_x_tools) {
+    struct Case { Hwnd hwnd; const char* text; };
+    const Case cases[] = {
+        {0, "0x0"}, {0x1a00007, "0x1a00007"}, {0xA00018, "0xa00018"}, {INT32_MAX, "0x7fffffff"},
+        {-200, "0xffffff38"}, {INT32_MIN, "0x80000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HandleHexText(c.hwnd), c.text) << c.hwnd;
+}
+
 TEST(HandleText, reads_back_what_it_wrote_and_refuses_everything_else) {
     struct Case { const char* text; std::optional<std::int32_t> value; };
     const Case cases[] = {
