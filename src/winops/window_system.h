@@ -9,6 +9,12 @@
 
 namespace winops {
 
+class WindowSystem;
+
+// The ancestor of `hwnd` (or `hwnd` itself) whose parent is the desktop window, by GetParent;
+// the desktop window, 0 or a window whose chain has gone (or loops) give themselves.
+Hwnd TopLevelAncestor(WindowSystem& ws, Hwnd hwnd);
+
 // One window system (X11, Win32 or the simulated desktop). No failure is reported: a window that
 // does not exist, or has gone meanwhile, gives 0, an empty text or an all-zero rectangle.
 //
@@ -22,6 +28,11 @@ public:
     // Input: the pointer position that came with the event being handled, and the capture.
     virtual std::uint32_t GetMessagePos() = 0;
     virtual Hwnd WindowFromPoint(std::uint32_t point) = 0;
+    // The top-level window that a program made, under the point, rather than the deepest window
+    // there or a window manager's frame around it. By default the ancestor of WindowFromPoint's
+    // window that is a child of the desktop window (TopLevelAncestor); 0 and the desktop window
+    // themselves stay as they are.
+    virtual Hwnd ClientWindowFromPoint(std::uint32_t point) { return TopLevelAncestor(*this, WindowFromPoint(point)); }
     virtual Hwnd SetCapture(Hwnd hwnd) = 0;
     virtual void ReleaseCapture() = 0;
 

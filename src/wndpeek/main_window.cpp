@@ -16,7 +16,7 @@ MainWindow::MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws)
       form_(toolkit.Load(Form1Layout())),
       Form2([&toolkit, &ws] { return std::make_unique<more::Browser>(toolkit, ws); }) {
     form_->label("Label7").OnMouseUp([this](const forms::MouseArgs&) { Label7_MouseUp(); });
-    form_->OnMouseMove([this](const forms::MouseArgs&) { Form_MouseMove(); });
+    form_->OnMouseMove([this](const forms::MouseArgs& args) { Form_MouseMove(args); });
     form_->OnMouseUp([this](const forms::MouseArgs&) { Form_MouseUp(); });
     form_->label("Label5").OnChange([this] { Label5_Change(); });
     form_->button("Command1").OnClick([this] { Command1_Click(); });
@@ -40,10 +40,12 @@ void MainWindow::Label7_MouseUp() {
     ws_.SetCapture(form_->WindowHandle());
 }
 
-void MainWindow::Form_MouseMove() {
+void MainWindow::Form_MouseMove(const forms::MouseArgs& args) {
     if (!Tracking) return;
     const std::uint32_t point = ws_.GetMessagePos();
-    const winops::Hwnd hw = ws_.WindowFromPoint(point);
+    // With Shift held, the program's own top-level window rather than the deepest one there.
+    const bool clientWindow = (args.shift & forms::MouseArgs::kShiftKey) != 0;
+    const winops::Hwnd hw = clientWindow ? ws_.ClientWindowFromPoint(point) : ws_.WindowFromPoint(point);
     if (hw == LastWindow) return;
 
     {

@@ -16,7 +16,9 @@ namespace wndpeek {
 
 // Loads Form1 from its layout and places it in the bottom-right corner of the screen. Releasing a
 // mouse button over the start field Label7 starts inspection mode: the window takes the capture
-// and follows the pointer, outlining and describing the window under it; the next release ends it.
+// and follows the pointer, outlining and describing the window under it (with Shift held, the
+// client window there: the top-level window of the program, not its inner windows nor a window
+// manager's frame); the next release ends it.
 class MainWindow {
 public:
     MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws);
@@ -45,7 +47,7 @@ public:
 private:
     void Form_Load();
     void Label7_MouseUp();
-    void Form_MouseMove();
+    void Form_MouseMove(const forms::MouseArgs& args);
     void Form_MouseUp();
     void Label5_Change();
     void Command1_Click();

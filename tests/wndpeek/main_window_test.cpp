@@ -10,6 +10,7 @@
 
 #include "forms/fake/fake_toolkit.h"
 #include "recording_window_system.h"
+#include "winops/handle_text.h"
 #include "winops/sim/sim_desktop.h"
 #include "wndpeek/form1_layout.h"
 #include "wndpeek/form1_values.h"
@@ -148,6 +149,49 @@ TEST_F(MainWindowTest, a_move_within_the_outlined_window_asks_only_for_the_point
     EXPECT_EQ(desktop.TotalCalls(), 2);
     EXPECT_EQ(toolkit.Sequence(), sequence);
     EXPECT_EQ(desktop.Pixels(), outlined);
+}
+
+TEST_F(MainWindowTest, shift_takes_the_top_level_window_and_its_release_the_deepest_again) {
+    // Inside A, a child with a grandchild.
+    constexpr Hwnd kChild = 0x0A10, kGrandchild = 0x0A20;
+    const auto addInside = [this](Hwnd parent, std::uint16_t handle, winops::Rect rect) {
+        winops::sim::WindowFacts facts;
+        facts.handle = handle;
+        facts.className = "Button";
+        facts.rect = rect;
+        desktop.AddWindow(parent, facts);
+    };
+    addInside(A, kChild, {60, 60, 160, 140});
+    addInside(kChild, kGrandchild, {80, 80, 120, 120});
+    Start();
+
+    // Each move: the point, whether Shift is held, the window taken, and whether that is a change.
+    struct Step { int x, y; bool shift; Hwnd taken; bool change; };
+    const Step steps[] = {
+        {100, 100, false, kGrandchild, true},
+        {100, 100, true, A, true},              // Shift alone, over the same point
+        {70, 70, true, A, false},               // within A's child, still A
+        {100, 100, false, kGrandchild, true},   // Shift let go
+        {30, 30, false, A, true},               // over A itself
+        {30, 30, true, A, false},               // Shift changes nothing there
+        {400, 100, true, B, true},
+        {70, 70, false, kChild, true},
+    };
+    for (const Step& step : steps) {
+        const std::size_t before = toolkit.Sequence();
+        const auto pixels = desktop.Pixels();
+        desktop.SetPointer(step.x, step.y);
+        forms::MouseArgs args;
+        args.shift = step.shift ? forms::MouseArgs::kShiftKey : 0;
+        form().RaiseMouseMove(args);
+        const std::string where = std::to_string(step.x) + "," + std::to_string(step.y) + (step.shift ? " shift" : "");
+        EXPECT_EQ(window->OutlinedWindow(), step.taken) << where;
+        EXPECT_EQ(Text("Label4"), winops::HandleText(step.taken)) << where;
+        EXPECT_EQ(toolkit.Sequence() != before, step.change) << where;
+        EXPECT_EQ(desktop.Pixels() != pixels, step.change) << where;
+    }
+    End();
+    EXPECT_EQ(desktop.Pixels(), pristine);
 }
 
 TEST_F(MainWindowTest, a_then_b_then_a_moves_the_outline_and_reverses_exactly) {

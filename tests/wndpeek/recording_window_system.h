@@ -35,6 +35,9 @@ public:
     winops::Hwnd WindowFromPoint(std::uint32_t point) override {
         return Log("WindowFromPoint"), inner_.WindowFromPoint(point);
     }
+    winops::Hwnd ClientWindowFromPoint(std::uint32_t point) override {
+        return Log("ClientWindowFromPoint"), inner_.ClientWindowFromPoint(point);
+    }
     winops::Hwnd SetCapture(winops::Hwnd hwnd) override {
         return Log("SetCapture", hwnd), inner_.SetCapture(hwnd);
     }

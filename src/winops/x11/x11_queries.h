@@ -53,6 +53,12 @@ Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>
 Hwnd QueryWindowAt(X11Connection& x, int screenX, int screenY, std::vector<Hwnd>& ancestorsFromRoot,
                    const std::vector<Hwnd>& guess, const std::function<void(Hwnd, const std::vector<Hwnd>&)>& askAhead);
 bool GrabPointer(X11Connection& x, Hwnd hwnd);
+
+// x11_client_window.cpp: the client window that holds `found`, the window a descent found with
+// the path `pathFromRoot` (as QueryWindowAt gives it): the highest window on the way down that
+// has WM_STATE; else, below a window manager's frame, the first window with WM_STATE a few levels
+// down, level by level; else (no manager) the top-level window. The root and 0 give themselves.
+Hwnd QueryClientWindow(X11Connection& x, const std::vector<Hwnd>& pathFromRoot, Hwnd found);
 void UngrabPointer(X11Connection& x);
 
 }  // namespace winops::x11

@@ -46,6 +46,17 @@ Hwnd X11WindowSystem::WindowFromPoint(std::uint32_t point) {
     return pointWindow_;
 }
 
+Hwnd X11WindowSystem::ClientWindowFromPoint(std::uint32_t point) {
+    const Hwnd found = WindowFromPoint(point);
+    if (found == 0 || found == static_cast<Hwnd>(x_->root())) return found;
+    const Hwnd topLevel = pointPath_.size() >= 2 ? pointPath_[1] : found;
+    if (topLevel != clientTopLevel_) {
+        client_ = QueryClientWindow(*x_, pointPath_, found);
+        clientTopLevel_ = topLevel;
+    }
+    return client_;
+}
+
 Hwnd X11WindowSystem::SetCapture(Hwnd hwnd) {
     const Hwnd previous = captured_;
     const bool captured = input_ ? input_->Capture(hwnd) : GrabPointer(*x_, hwnd);
@@ -60,6 +71,7 @@ void X11WindowSystem::ReleaseCapture() {
         UngrabPointer(*x_);
     }
     captured_ = 0;
+    clientTopLevel_ = client_ = 0;
 }
 
 Hwnd X11WindowSystem::GetParent(Hwnd hwnd) {

@@ -28,6 +28,7 @@ public:
 
     std::uint32_t GetMessagePos() override;
     Hwnd WindowFromPoint(std::uint32_t point) override;
+    Hwnd ClientWindowFromPoint(std::uint32_t point) override;
     Hwnd SetCapture(Hwnd hwnd) override;
     void ReleaseCapture() override;
 
@@ -73,6 +74,11 @@ private:
     // What the descent asked ahead of the window it found: it serves the questions about that
     // window until its context is obtained or the pointer is asked again.
     std::optional<X11AskedAhead> ahead_;
+    // The client window ClientWindowFromPoint found last, and the top-level window it lies in:
+    // while the pointer stays within that top-level, the client is not looked for again. It is
+    // forgotten when the capture ends.
+    Hwnd clientTopLevel_ = 0;
+    Hwnd client_ = 0;
     // The process TaskFindHandle found last, so that ModuleFindName names that same program.
     Htask lastTask_ = 0;
     std::string lastModule_;
