@@ -13,6 +13,7 @@
 
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
+#include "helper/held_key.h"
 #include "helper/qt_on_x.h"
 #include "helper/test_windows.h"
 #include "winops/handle_text.h"
@@ -190,6 +191,45 @@ TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_scr
     };
     WaitUntil([&] { return changedOutsideMainWindow() == 0; }, 3);
     EXPECT_EQ(changedOutsideMainWindow(), 0);
+}
+
+TEST_F(MainWindowOnX, with_shift_held_the_client_window_is_taken_never_an_inner_window_or_the_frame) {
+    const std::string title = "Fensterlot Testfenster Schließen";
+    fensterlot::testing::TestWindows helper({"--title", title, "--children", "1", "--geometry", "300x200+60+60"});
+    ASSERT_NO_FATAL_FAILURE(ShowInCorner());
+    const xcb_window_t top = helper.Id("top");
+    const ScreenRect childRect = display.OuterRect(helper.Id("child0"));
+    const ScreenRect frame = display.OuterRect(display.TopLevel(top));
+    const std::string topHandle = winops::HandleText(static_cast<winops::Hwnd>(top));
+    const std::string childHandle = winops::HandleText(static_cast<winops::Hwnd>(helper.Id("child0")));
+    ASSERT_NO_FATAL_FAILURE(StartInspection());
+
+    // The points: inside the child, and where a window manager has its frame's title bar (without
+    // one, that is the client's own top edge).
+    const std::pair<int, int> overChild{childRect.x + childRect.width / 2, childRect.y + childRect.height / 2};
+    const std::pair<int, int> overTitle{frame.x + frame.width / 2, frame.y + 4};
+    const auto moveTo = [&](std::pair<int, int> point) { display.MovePointer(point.first, point.second); };
+    moveTo(overChild);
+    ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == childHandle; })) << "Label4 shows " << Text("Label4");
+    {
+        const fensterlot::testing::HeldKey shift(display.Connection(), fensterlot::testing::kShiftLeft);
+        ASSERT_TRUE(shift.Held());
+        for (const auto& point : {overChild, overTitle}) {
+            moveTo({point.first + 1, point.second});  // a move with Shift held
+            ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == topHandle; }))
+                << point.first << "," << point.second << ": Label4 shows " << Text("Label4");
+            EXPECT_EQ(Text("Label5"), "FensterlotTest");
+            EXPECT_EQ(Text("Label8"), title);
+            moveTo(point);
+            Settle(100);
+            EXPECT_EQ(Text("Label4"), topHandle);
+        }
+    }
+    // Shift let go: the next move takes the deepest window again.
+    moveTo(overChild);
+    EXPECT_TRUE(WaitUntil([&] { return Text("Label4") == childHandle; })) << "Label4 shows " << Text("Label4");
+    display.Click();
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsTracking(); }));
 }
 
 TEST_F(MainWindowOnX, an_outline_across_the_main_window_leaves_no_inverted_pixels_on_it) {

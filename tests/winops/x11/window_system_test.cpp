@@ -8,6 +8,7 @@
 #include "backend_fixture.h"
 #include "winops/input_source.h"
 #include "winops/text_cut.h"
+#include "winops/x11/x11_queries.h"
 
 namespace winops::x11::testing {
 namespace {
@@ -110,6 +111,45 @@ TEST_F(BackendTest, message_position_without_an_input_source_is_the_pointers) {
     reader_->Sync();
     EXPECT_EQ(ws_->GetMessagePos(), MakePointValue(123, 145));
     EXPECT_EQ(ws_->WindowFromPoint(ws_->GetMessagePos()), static_cast<Hwnd>(windows.Id("top")));
+}
+
+TEST_F(BackendTest, the_client_window_at_a_point_is_the_programs_top_level_never_a_frame_or_an_inner_window) {
+    TestWindows windows({"--children", "1", "--geometry", "300x200+100+100"});
+    const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
+    const Hwnd child = static_cast<Hwnd>(windows.Id("child0"));
+    const Rect topRect = ServerOuterRect(windows.Id("top"));
+    const Rect childRect = ServerOuterRect(windows.Id("child0"));
+    const auto centre = [](const Rect& r) { return MakePointValue((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    struct Case { const char* where; std::uint32_t point; Hwnd deepest; };
+    std::vector<Case> cases{
+        {"the child", centre(childRect), child},
+        {"the client beside its child", MakePointValue(topRect.left + 2, topRect.bottom - 3), top},
+    };
+    const Hwnd frame = QueryParent(*reader_, top);
+    const Hwnd root = static_cast<Hwnd>(reader_->root());
+    if (Managed()) {
+        // Openbox's title bar: one of its own windows in the frame, above the client.
+        ASSERT_NE(frame, root);
+        const Rect frameRect = ServerOuterRect(static_cast<xcb_window_t>(frame));
+        ASSERT_LT(frameRect.top + 4, topRect.top);
+        const std::uint32_t titleBar = MakePointValue((topRect.left + topRect.right) / 2, frameRect.top + 4);
+        const Hwnd decoration = ws_->WindowFromPoint(titleBar);
+        ASSERT_NE(decoration, top);
+        ASSERT_NE(decoration, root);
+        cases.push_back({"the frame's title bar", titleBar, decoration});
+    } else {
+        EXPECT_EQ(frame, root);
+    }
+    for (const Case& c : cases) {
+        // Each as the first move of an inspection: the end of one forgets the client found.
+        ws_->ReleaseCapture();
+        EXPECT_EQ(ws_->WindowFromPoint(c.point), c.deepest) << c.where;
+        EXPECT_EQ(ws_->ClientWindowFromPoint(c.point), top) << c.where;
+        // The next move, without Shift, finds the deepest window again.
+        EXPECT_EQ(ws_->WindowFromPoint(c.point), c.deepest) << c.where;
+    }
+    // The desktop itself, where no window lies.
+    EXPECT_EQ(ws_->ClientWindowFromPoint(MakePointValue(2, 2)), root);
 }
 
 // Whether the reading connection can grab the pointer: not while another client holds it.
