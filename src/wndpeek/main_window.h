@@ -7,6 +7,7 @@
 #include "forms/forms.h"
 #include "winops/records.h"
 #include "winops/window_system.h"
+#include "wndpeek/window_details.h"
 
 namespace more {
 class Browser;
@@ -17,6 +18,8 @@ namespace wndpeek {
 // Loads Form1 from its layout and places it in the bottom-right corner of the screen. Releasing a
 // mouse button over the start field Label7 starts inspection mode: the window takes the capture
 // and follows the pointer, outlining and describing the window under it; the next release ends it.
+// Each value label's tooltip gives its whole text; Ctrl+C puts the seven particulars on the
+// clipboard as fensterlot-info prints them.
 class MainWindow {
 public:
     MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws);
@@ -50,6 +53,10 @@ private:
     void Label5_Change();
     void Command1_Click();
     void Command2_Click();
+    void Form_KeyDown(forms::KeyArgs& args);
+
+    // The seven value labels.
+    DetailLabels Labels();
 };
 
 }  // namespace wndpeek
