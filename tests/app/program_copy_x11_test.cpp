@@ -115,8 +115,9 @@ TEST_F(ProgramCopies, ctrl_c_in_the_main_window_and_in_the_browser_copies_what_f
     // Inspect the helper's top-level window: its outline shows, and a release ends it.
     const xcb_window_t top = helper->Id("top");
     const ScreenRect topRect = display.OuterRect(top);
-    const auto [startX, startY] = ControlPoint(main, "Label7");
-    display.ClickAt(startX, startY);
+    const std::pair<int, int> start = ControlPoint(main, "Label7");
+    const int startY = start.second;
+    display.ClickAt(start.first, startY);
     ASSERT_TRUE(WaitFor([&] { return Pixel(display.OuterRect(main).x + 4, startY) == 0xFF0000; }))
         << "the click did not start inspection mode";
     const std::uint32_t edge = Pixel(topRect.x + topRect.width / 2, topRect.y);

@@ -329,11 +329,11 @@ TEST_F(MainWindowTest, mehr_opens_the_browser_on_the_window_inspected_last) {
     EXPECT_EQ(Text("Label4"), " 2560");
 }
 
-// Ctrl+C and its neighbours: whether a window was inspected first, the keys, what lands on the
+// Ctrl+C and its neighbours: whether a window was shown first, the keys, what lands on the
 // clipboard and what the key leaves for the control with the focus.
 struct CopyCase {
     const char* name;
-    bool inspectFirst;
+    bool windowShownFirst;
     int keyCode;
     int shift;
     bool copies;
@@ -345,7 +345,7 @@ class MainWindowCopy : public MainWindowTest, public testing::WithParamInterface
 
 TEST_P(MainWindowCopy, ctrl_c_copies_the_seven_particulars_as_fensterlot_info_prints_them) {
     const CopyCase& c = GetParam();
-    if (c.inspectFirst) {
+    if (c.windowShownFirst) {
         Start();
         MoveTo(100, 100);
         End();
@@ -373,15 +373,15 @@ TEST_P(MainWindowCopy, ctrl_c_copies_the_seven_particulars_as_fensterlot_info_pr
 constexpr int kCtrl = forms::KeyArgs::kCtrlKey, kShift = forms::KeyArgs::kShiftKey, kAlt = forms::KeyArgs::kAltKey;
 INSTANTIATE_TEST_SUITE_P(
     Keys, MainWindowCopy,
-    testing::Values(CopyCase{"ctrl_c_after_an_inspection", true, 'C', kCtrl, true, true},
-                    CopyCase{"ctrl_c_before_any_inspection", false, 'C', kCtrl, false, true},
+    testing::Values(CopyCase{"ctrl_c_with_a_window_shown", true, 'C', kCtrl, true, true},
+                    CopyCase{"ctrl_c_before_any_window_is_shown", false, 'C', kCtrl, false, true},
                     CopyCase{"ctrl_shift_c", true, 'C', kCtrl | kShift, false, false},
                     CopyCase{"ctrl_alt_c", true, 'C', kCtrl | kAlt, false, false},
                     CopyCase{"c_alone", true, 'C', 0, false, false},
                     CopyCase{"ctrl_x", true, 'X', kCtrl, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowTest, ctrl_c_during_inspection_copies_the_window_under_the_pointer) {
+TEST_F(MainWindowTest, ctrl_c_while_following_the_pointer_copies_the_window_under_it) {
     Start();
     MoveTo(100, 100);
     MoveTo(400, 100);
