@@ -29,6 +29,18 @@ struct MouseArgs {
     int y = 0;
 };
 
+// The arguments of a key-down event: the key by the runtime's key codes (a letter or digit by its
+// upper-case character, 'C' for the C key, whatever the shift state) and the keys held, as for
+// the mouse. A handler that sets keyCode to 0 keeps the key from the control that has the focus.
+struct KeyArgs {
+    static constexpr int kShiftKey = MouseArgs::kShiftKey;
+    static constexpr int kCtrlKey = MouseArgs::kCtrlKey;
+    static constexpr int kAltKey = MouseArgs::kAltKey;
+
+    int keyCode = 0;
+    int shift = 0;
+};
+
 // Pointer shapes by the runtime's codes.
 enum class Pointer { Default = 0, Hourglass = 11 };
 
@@ -52,6 +64,10 @@ public:
     virtual void SetBackColor(Colour colour) = 0;
     virtual void OnChange(std::function<void()> handler) = 0;
     virtual void OnMouseUp(std::function<void(const MouseArgs&)> handler) = 0;
+    // The text shown while the pointer rests on the label, plain text as the label's own; empty
+    // for none.
+    virtual std::string ToolTipText() const = 0;
+    virtual void SetToolTipText(std::string_view text) = 0;
 };
 
 class CommandButton : public Control {
@@ -131,6 +147,9 @@ public:
     // a release over a label that has a mouse-up handler, which arrives as that label's.
     virtual void OnMouseMove(std::function<void(const MouseArgs&)> handler) = 0;
     virtual void OnMouseUp(std::function<void(const MouseArgs&)> handler) = 0;
+    // A key pressed while the window has the focus. The form sees it before the control that
+    // has the focus, whichever that is; see KeyArgs for keeping the key from the control.
+    virtual void OnKeyDown(std::function<void(KeyArgs&)> handler) = 0;
 
     // The controls, by their layout names. Asking for a name that the layout lacks, or for a
     // control of another kind, is a programming error (it aborts).
@@ -150,6 +169,15 @@ public:
     virtual void SetMousePointer(Pointer pointer) = 0;
 };
 
+// The window system's clipboard, shared with every other program.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Puts a text (UTF-8) on the clipboard, in place of what it held; other programs can paste
+    // it while this program runs.
+    virtual void SetText(std::string_view text) = 0;
+};
+
 // Makes windows from layouts and runs the event loop.
 class Toolkit {
 public:
@@ -157,6 +185,7 @@ public:
     // Builds a window from its layout; it is loaded but not shown.
     virtual std::unique_ptr<Form> Load(const FormLayout& layout) = 0;
     virtual Screen& screen() = 0;
+    virtual Clipboard& clipboard() = 0;
     // Delivers events until no loaded window remains, then gives the exit code 0.
     virtual int Run() = 0;
 };

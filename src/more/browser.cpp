@@ -6,6 +6,7 @@
 
 #include "more/form2_layout.h"
 #include "more/outline_pictures.h"
+#include "more/subtree_text.h"
 #include "more/window_line.h"
 #include "winops/handle_text.h"
 #include "winops/subtree_walk.h"
@@ -14,6 +15,7 @@ namespace more {
 
 Browser::Browser(forms::Toolkit& toolkit, winops::WindowSystem& ws)
     : ws_(ws),
+      clipboard_(toolkit.clipboard()),
       form_(toolkit.Load(Form2Layout())),
       list1(form_->outline("list1")),
       Text1(form_->textBox("Text1")),
@@ -23,6 +25,7 @@ Browser::Browser(forms::Toolkit& toolkit, winops::WindowSystem& ws)
     Command1.OnClick([this] { Command1_Click(); });
     Text1.OnChange([this] { Text1_Change(); });
     Command2.OnClick([this] { Command2_Click(); });
+    form_->OnKeyDown([this](forms::KeyArgs& args) { Form_KeyDown(args); });
     Form_Load();
 }
 
@@ -50,6 +53,14 @@ void Browser::Text1_Change() {
 }
 
 void Browser::Command2_Click() { form_->Unload(); }
+
+void Browser::Form_KeyDown(forms::KeyArgs& args) {
+    if (args.keyCode != 'C' || args.shift != forms::KeyArgs::kCtrlKey) return;
+    args.keyCode = 0;  // the outline does nothing of its own with it
+    // With no line selected (an empty outline) there is nothing to copy.
+    if (list1.ListIndex() < 0) return;
+    clipboard_.SetText(SubtreeText(list1, list1.ListIndex()));
+}
 
 void Browser::AddWindowLine(winops::Hwnd hwnd) { more::AddWindowLine(ws_, list1, Level, hwnd); }
 

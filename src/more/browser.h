@@ -11,6 +11,8 @@ namespace more {
 
 // One loaded browser window. Building it loads Form2 from its layout and runs its load handler;
 // the main window fills it through the hidden Text1 and Command1 ("Find") and shows it modally.
+// Ctrl+C puts the selected line and its sub-items on the clipboard, as fensterlot-info's tree
+// writes them.
 class Browser {
 public:
     Browser(forms::Toolkit& toolkit, winops::WindowSystem& ws);
@@ -24,6 +26,7 @@ private:
     void Command1_Click();  // Find
     void Text1_Change();
     void Command2_Click();  // Close
+    void Form_KeyDown(forms::KeyArgs& args);
 
     void AddWindowLine(winops::Hwnd hwnd);
     // Lists each window of `windows` (the children of `parent`, top first) and, depth-first, its
@@ -34,6 +37,7 @@ private:
     void WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows);
 
     winops::WindowSystem& ws_;
+    forms::Clipboard& clipboard_;
     std::unique_ptr<forms::Form> form_;
     forms::Outline& list1;
     forms::TextBox& Text1;

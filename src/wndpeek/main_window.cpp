@@ -2,6 +2,8 @@
 #include "wndpeek/main_window.h"
 
 #include "more/browser.h"
+#include "wndpeek/detail_tooltips.h"
+#include "wndpeek/details_text.h"
 #include "wndpeek/form1_layout.h"
 #include "wndpeek/form1_values.h"
 #include "wndpeek/frame_highlighter.h"
@@ -21,6 +23,7 @@ MainWindow::MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws)
     form_->label("Label5").OnChange([this] { Label5_Change(); });
     form_->button("Command1").OnClick([this] { Command1_Click(); });
     form_->button("Command2").OnClick([this] { Command2_Click(); });
+    form_->OnKeyDown([this](forms::KeyArgs& args) { Form_KeyDown(args); });
     Form_Load();
 }
 
@@ -51,14 +54,13 @@ void MainWindow::Form_MouseMove(const forms::MouseArgs& args) {
     {
         // A backend that talks to a server asks for the window's particulars all at once.
         const winops::PrefetchScope prefetch(ws_, hw, winops::WindowSystem::Prefetch::Details);
-        const DetailLabels labels{form_->label("Label4"),  form_->label("Label6"),
-                                  form_->label("Label5"),  form_->label("Label8"),
-                                  form_->label("Label10"), form_->label("Label12"),
-                                  form_->label("Label14")};
+        const DetailLabels labels = Labels();
         for (forms::Label* label : {&labels.Label4, &labels.Label6, &labels.Label5, &labels.Label10,
                                     &labels.Label12, &labels.Label14, &labels.Label8})
             label->SetText("");
         ShowWindowDetails(ws_, labels, hw);
+        // Once, from the texts now shown: a tooltip is neither painted nor sent to a server.
+        ShowDetailToolTips(labels);
     }
 
     InvertWindowFrame(ws_, LastWindow);
@@ -83,6 +85,20 @@ void MainWindow::Form_MouseUp() {
 
 void MainWindow::Label5_Change() {
     form_->button("Command2").SetEnabled(!form_->label("Label5").Text().empty());
+}
+
+DetailLabels MainWindow::Labels() {
+    return {form_->label("Label4"),  form_->label("Label6"),  form_->label("Label5"), form_->label("Label8"),
+            form_->label("Label10"), form_->label("Label12"), form_->label("Label14")};
+}
+
+void MainWindow::Form_KeyDown(forms::KeyArgs& args) {
+    if (args.keyCode != 'C' || args.shift != forms::KeyArgs::kCtrlKey) return;
+    args.keyCode = 0;
+    // Before the first inspection there is nothing to copy, and the clipboard keeps what it has.
+    const DetailLabels labels = Labels();
+    if (labels.Label4.Text().empty()) return;
+    toolkit_.clipboard().SetText(DetailsText(LabelTexts(labels)));
 }
 
 void MainWindow::Command1_Click() { form_->Unload(); }

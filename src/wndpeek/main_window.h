@@ -7,6 +7,7 @@
 #include "forms/forms.h"
 #include "winops/records.h"
 #include "winops/window_system.h"
+#include "wndpeek/window_details.h"
 
 namespace more {
 class Browser;
@@ -18,7 +19,8 @@ namespace wndpeek {
 // mouse button over the start field Label7 starts inspection mode: the window takes the capture
 // and follows the pointer, outlining and describing the window under it (with Shift held, the
 // client window there: the top-level window of the program, not its inner windows nor a window
-// manager's frame); the next release ends it.
+// manager's frame); the next release ends it. Each value label's tooltip gives its whole text;
+// Ctrl+C puts the seven particulars on the clipboard as fensterlot-info prints them.
 class MainWindow {
 public:
     MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws);
@@ -52,6 +54,10 @@ private:
     void Label5_Change();
     void Command1_Click();
     void Command2_Click();
+    void Form_KeyDown(forms::KeyArgs& args);
+
+    // The seven value labels.
+    DetailLabels Labels();
 };
 
 }  // namespace wndpeek

@@ -66,9 +66,14 @@ void TextLabel::SetText(std::string_view text) {
 
 WindowDetails ReadWindowDetails(winops::WindowSystem& ws, winops::Hwnd hWnd) {
     TextLabel label4, label6, label5, label8, label10, label12, label14;
-    ShowWindowDetails(ws, {label4, label6, label5, label8, label10, label12, label14}, hWnd);
-    return {label4.Text(), label6.Text(), label5.Text(), label8.Text(),
-            label10.Text(), label12.Text(), label14.Text()};
+    const DetailLabels labels{label4, label6, label5, label8, label10, label12, label14};
+    ShowWindowDetails(ws, labels, hWnd);
+    return LabelTexts(labels);
+}
+
+WindowDetails LabelTexts(const DetailLabels& labels) {
+    return {labels.Label4.Text(),  labels.Label6.Text(),  labels.Label5.Text(), labels.Label8.Text(),
+            labels.Label10.Text(), labels.Label12.Text(), labels.Label14.Text()};
 }
 
 }  // namespace wndpeek

@@ -44,10 +44,13 @@ public:
     void SetBackColor(forms::Colour) override {}
     void OnChange(std::function<void()> handler) override { onChange_ = std::move(handler); }
     void OnMouseUp(std::function<void(const forms::MouseArgs&)>) override {}
+    std::string ToolTipText() const override { return toolTip_; }
+    void SetToolTipText(std::string_view text) override { toolTip_ = std::string(text); }
 
 private:
     std::string name_;
     std::string text_;
+    std::string toolTip_;
     std::function<void()> onChange_;
 };
 
@@ -57,5 +60,8 @@ struct WindowDetails {
 };
 
 WindowDetails ReadWindowDetails(winops::WindowSystem& ws, winops::Hwnd hWnd);
+
+// The texts that the labels show now.
+WindowDetails LabelTexts(const DetailLabels& labels);
 
 }  // namespace wndpeek

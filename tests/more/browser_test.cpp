@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -200,6 +201,65 @@ TEST_F(BrowserTest, long_texts_are_cut_to_254_characters_and_added_at_the_curren
     for (int i = 0; i < 254; ++i) cutText += i % 2 ? "ä" : "/";
     EXPECT_EQ(list1().List(0),
               "Classname:" + std::string(254, 'K') + "/Caption:" + cutText + "/HWND:" + winops::HandleText(hwnd));
+}
+
+// Ctrl+C at a selected line, on the tree A (B (D), C): the line and its sub-items, indented two
+// blanks a level below it, control characters escaped.
+struct CopyCase {
+    const char* name;
+    int selected;  // -1: the outline emptied by Find " 0"
+    std::string expected;  // empty: nothing copied
+    friend void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BrowserCopy : public BrowserTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(BrowserCopy, ctrl_c_copies_the_selected_line_with_its_sub_items) {
+    const Hwnd a = Add(0, "A", "Start", 0x0200);
+    Add(a, "C", "<b>c</b>", 0x0202);
+    const Hwnd b = Add(a, "B", "b\tzwei", 0x0201);
+    Add(b, "D", "", 0x0203);
+    const CopyCase& c = GetParam();
+    Find(c.selected < 0 ? " 0" : winops::HandleText(a));
+    if (c.selected >= 0) {
+        ASSERT_EQ(list1().ListCount(), 4);
+        list1().SetListIndex(c.selected);
+    }
+    forms::KeyArgs key{'C', forms::KeyArgs::kCtrlKey};
+    ASSERT_TRUE(form().RaiseKeyDown(key));
+    EXPECT_EQ(key.keyCode, 0) << "the outline would take the key as well";
+    if (c.expected.empty()) {
+        EXPECT_EQ(toolkit.clipboard().SetCount(), 0) << toolkit.clipboard().Text();
+    } else {
+        EXPECT_EQ(toolkit.clipboard().SetCount(), 1);
+        EXPECT_EQ(toolkit.clipboard().Text(), c.expected);
+    }
+    EXPECT_EQ(list1().ListIndex(), c.selected);
+}
+
+const std::string kLineA = "Classname:A/Caption:Start/HWND: 512\n";
+const std::string kLineB = "Classname:B/Caption:b\\tzwei/HWND: 513\n";
+const std::string kLineD = "Classname:D/Caption:(none)/HWND: 515\n";
+const std::string kLineC = "Classname:C/Caption:<b>c</b>/HWND: 514\n";
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BrowserCopy,
+    ::testing::Values(CopyCase{"the_start_window", 0, kLineA + "  " + kLineB + "    " + kLineD + "  " + kLineC},
+                      CopyCase{"a_line_with_a_sub_item", 1, kLineB + "  " + kLineD},
+                      CopyCase{"a_leaf_with_a_line_after_it", 2, kLineD},
+                      CopyCase{"the_last_line", 3, kLineC},
+                      CopyCase{"no_line", -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserTest, other_keys_copy_nothing_and_pass_on_to_the_outline) {
+    const Hwnd a = Add(0, "A", "Start");
+    Find(winops::HandleText(a));
+    for (forms::KeyArgs key : {forms::KeyArgs{'C', 0}, forms::KeyArgs{'C', forms::KeyArgs::kCtrlKey | forms::KeyArgs::kShiftKey},
+                               forms::KeyArgs{'V', forms::KeyArgs::kCtrlKey}, forms::KeyArgs{40, 0}}) {
+        const int code = key.keyCode;
+        ASSERT_TRUE(form().RaiseKeyDown(key));
+        EXPECT_EQ(key.keyCode, code);
+    }
+    EXPECT_EQ(toolkit.clipboard().SetCount(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -24,7 +25,9 @@
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
 #include "helper/qt_on_x.h"
+#include "helper/served_program.h"
 #include "helper/test_windows.h"
+#include "helper/x_keyboard.h"
 #include "more/browser.h"
 #include "winops/x11/x11_open.h"
 #include "wndpeek/main_window.h"
@@ -415,6 +418,62 @@ TEST_F(BrowserOnX, mehr_on_a_chain_of_30000_nested_windows_shows_every_level) {
     EXPECT_TRUE(deepestLine.ends_with("/HWND:" + HandleTextOf(deepest))) << deepestLine;
     EXPECT_EQ(selectedRow, static_cast<int>(depths.size()) - 1);
     EXPECT_GT(scrolledTo, 0);
+}
+
+TEST_F(BrowserOnX, ctrl_c_copies_the_selected_line_with_its_sub_items_as_fensterlot_info_writes_the_tree) {
+    const std::string title = "Testfenster <b>fett</b>\tSchließen";
+    const auto windows = MakeWindows({"--title", title});
+    const fensterlot::testing::TestWindows& helper = *windows;
+    const xcb_window_t top = helper.Id("top");
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow());
+    ASSERT_NO_FATAL_FAILURE(Inspect({top}));
+
+    // Each selected window in turn: the copy as another client pastes it, and fensterlot-info's tree of it.
+    struct Copy {
+        std::string pasted, printed;
+        int pasteExit = -1, printExit = -1;
+    };
+    std::vector<Copy> copies;
+    const std::vector<xcb_window_t> selected{helper.Id("child1"), top, helper.Id("child0.1")};
+    ASSERT_NO_FATAL_FAILURE(WithBrowser([&](Browser& browser) {
+        SettledFrame(browser);  // a window manager may still be moving it
+        forms::Outline& list1 = browser.form().outline("list1");
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        for (const xcb_window_t window : selected) {
+            int index = -1;
+            for (int i = 0; i < list1.ListCount(); ++i)
+                if (list1.List(i).ends_with("/HWND:" + HandleTextOf(window))) index = i;
+            list1.SetListIndex(index);
+            clipboard->clear();
+            EXPECT_TRUE(fensterlot::testing::PressChord(display.Connection(),
+                                                        {fensterlot::testing::kControlL, fensterlot::testing::kLetterC}));
+            EXPECT_TRUE(WaitUntil([&] { return clipboard->ownsClipboard(); })) << "Ctrl+C took no clipboard";
+            const auto pasted = fensterlot::testing::RunWhileServing(FENSTERLOT_SELECTION, {});
+            const auto printed = fensterlot::testing::RunWhileServing(FENSTERLOT_INFO, {"tree", std::to_string(window)});
+            Copy copy;
+            if (pasted) copy = {pasted->out, "", pasted->exitCode, -1};
+            if (printed) {
+                copy.printed = printed->out;
+                copy.printExit = printed->exitCode;
+            }
+            copies.push_back(copy);
+        }
+        const auto [x, y] = CentreOf(display, browser.form(), "Command2");
+        display.ClickAt(x, y);
+        EXPECT_TRUE(WaitUntil([&] { return !window->Form2.IsLoaded(); }));
+    }));
+    ASSERT_EQ(copies.size(), selected.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(copies[i].pasteExit, 0) << i;
+        EXPECT_EQ(copies[i].printExit, 0) << i;
+        EXPECT_EQ(copies[i].pasted, copies[i].printed) << i;
+    }
+    // child1 with its two children, the whole tree, a leaf.
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    EXPECT_EQ(lines(copies[0].pasted), 3);
+    EXPECT_EQ(lines(copies[1].pasted), 10);
+    EXPECT_EQ(lines(copies[2].pasted), 1);
+    EXPECT_NE(copies[1].pasted.find("Testfenster <b>fett</b>\\tSchließen"), std::string::npos) << copies[1].pasted;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "winops/handle_text.h"
 #include "winops/sim/sim_desktop.h"
 #include "wndpeek/form1_layout.h"
+#include "wndpeek/details_text.h"
 #include "wndpeek/form1_values.h"
 #include "wndpeek/frame_highlighter.h"
 #include "wndpeek/main_window.h"
@@ -367,6 +370,139 @@ TEST_F(MainWindowTest, mehr_opens_the_browser_on_the_window_inspected_last) {
     EXPECT_TRUE(items[0].text.ends_with("/HWND: 2560")) << items[0].text;
     EXPECT_TRUE(items[1].text.ends_with("/HWND: 2561")) << items[1].text;
     EXPECT_EQ(Text("Label4"), " 2560");
+}
+
+// Ctrl+C and its neighbours: whether a window was shown first, the keys, what lands on the
+// clipboard and what the key leaves for the control with the focus.
+struct CopyCase {
+    const char* name;
+    bool windowShownFirst;
+    int keyCode;
+    int shift;
+    bool copies;
+    bool keyTaken;  // kept from the control that has the focus
+    friend void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MainWindowCopy : public MainWindowTest, public testing::WithParamInterface<CopyCase> {};
+
+TEST_P(MainWindowCopy, ctrl_c_copies_the_seven_particulars_as_fensterlot_info_prints_them) {
+    const CopyCase& c = GetParam();
+    if (c.windowShownFirst) {
+        Start();
+        MoveTo(100, 100);
+        End();
+    }
+    const std::vector<std::string> labelsBefore = [this] {
+        std::vector<std::string> texts;
+        for (const char* label : kValueLabels) texts.push_back(Text(label));
+        return texts;
+    }();
+    desktop.ResetCalls();
+    forms::KeyArgs key{c.keyCode, c.shift};
+    ASSERT_TRUE(form().RaiseKeyDown(key));
+    EXPECT_EQ(key.keyCode, c.keyTaken ? 0 : c.keyCode);
+    // What is copied is what the labels show: the window system is not asked again.
+    EXPECT_EQ(desktop.TotalCalls(), 0);
+    if (c.copies) {
+        EXPECT_EQ(toolkit.clipboard().SetCount(), 1);
+        EXPECT_EQ(toolkit.clipboard().Text(), DetailsText(ReadWindowDetails(desktop, A)));
+    } else {
+        EXPECT_EQ(toolkit.clipboard().SetCount(), 0) << toolkit.clipboard().Text();
+    }
+    for (std::size_t i = 0; i < std::size(kValueLabels); ++i) EXPECT_EQ(Text(kValueLabels[i]), labelsBefore[i]);
+}
+
+constexpr int kCtrl = forms::KeyArgs::kCtrlKey, kShift = forms::KeyArgs::kShiftKey, kAlt = forms::KeyArgs::kAltKey;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MainWindowCopy,
+    testing::Values(CopyCase{"ctrl_c_with_a_window_shown", true, 'C', kCtrl, true, true},
+                    CopyCase{"ctrl_c_before_any_window_is_shown", false, 'C', kCtrl, false, true},
+                    CopyCase{"ctrl_shift_c", true, 'C', kCtrl | kShift, false, false},
+                    CopyCase{"ctrl_alt_c", true, 'C', kCtrl | kAlt, false, false},
+                    CopyCase{"c_alone", true, 'C', 0, false, false},
+                    CopyCase{"ctrl_x", true, 'X', kCtrl, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ctrl_c_while_following_the_pointer_copies_the_window_under_it) {
+    Start();
+    MoveTo(100, 100);
+    MoveTo(400, 100);
+    forms::KeyArgs key{'C', forms::KeyArgs::kCtrlKey};
+    ASSERT_TRUE(form().RaiseKeyDown(key));
+    EXPECT_EQ(toolkit.clipboard().Text(), DetailsText(ReadWindowDetails(desktop, B)));
+    EXPECT_TRUE(window->IsTracking());
+}
+
+// The windows whose particulars are hard to read in a label, and the tooltips they give.
+struct ToolTipCase {
+    const char* name;
+    std::uint16_t handle;
+    bool childOfTheFirst;  // a child of the window 0xFF38 (-200) instead of a top-level window
+    std::string text;
+    std::map<std::string, std::string> toolTips;  // by label; one not named: its text
+    friend void PrintTo(const ToolTipCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MainWindowToolTips : public MainWindowTest, public testing::WithParamInterface<ToolTipCase> {};
+
+TEST_P(MainWindowToolTips, each_value_label_has_its_whole_text_as_tooltip_and_the_handles_in_hex) {
+    const ToolTipCase& c = GetParam();
+    winops::sim::WindowFacts parent;
+    parent.handle = 0xFF38;
+    parent.className = "Oben";
+    parent.text = "oben";
+    parent.rect = {520, 20, 630, 120};
+    const Hwnd top = desktop.AddWindow(0, parent);
+    winops::sim::WindowFacts facts;
+    facts.handle = c.handle;
+    facts.className = "Fett";
+    facts.text = c.text;
+    facts.rect = {540, 40, 600, 100};
+    desktop.AddWindow(c.childOfTheFirst ? top : 0, facts);
+    Start();
+    MoveTo(560, 60);
+    End();
+    for (const char* label : kValueLabels) {
+        const auto expected = c.toolTips.find(label);
+        EXPECT_EQ(form().label(label).ToolTipText(), expected == c.toolTips.end() ? Text(label) : expected->second)
+            << label;
+    }
+    // The labels keep their own texts.
+    EXPECT_EQ(Text("Label4"), winops::HandleText(static_cast<std::int16_t>(c.handle)));
+}
+
+const std::string kLongTitle = std::string(300, 'x');
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MainWindowToolTips,
+    testing::Values(
+        ToolTipCase{"markup_title_in_a_negative_parent", 0xFF40, true, "<b>fett</b>",
+                    {{"Label4", "-192 (0xffffff40)"}, {"Label6", "-200 (0xffffff38)"}, {"Label8", "<b>fett</b>"},
+                     {"Label10", "0"}, {"Label12", ""}, {"Label14", ""}}},
+        ToolTipCase{"long_title_of_a_top_level_window", 0x0D00, false, kLongTitle,
+                    {{"Label4", " 3328 (0xd00)"}, {"Label6", " 16 (0x10)"}, {"Label8", std::string(254, 'x')}}},
+        ToolTipCase{"title_with_control_characters", 0x0D01, false, "a\tb\x1b[31m",
+                    {{"Label4", " 3329 (0xd01)"}, {"Label6", " 16 (0x10)"}, {"Label8", "a\tb\x1b[31m"}}},
+        ToolTipCase{"no_title", 0x0D02, false, "",
+                    {{"Label4", " 3330 (0xd02)"}, {"Label6", " 16 (0x10)"}, {"Label8", "(kein Text)"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, the_tooltips_are_set_once_a_change_of_window_after_the_labels_are_filled) {
+    Start();
+    MoveTo(100, 100);
+    toolkit.ClearChanges();
+    MoveTo(400, 100);
+    std::vector<std::string> order;
+    for (const auto& change : toolkit.Changes())
+        if (change.property == "Text" || change.property == "ToolTipText" || change.property == "Refresh")
+            order.push_back(change.property == "Text" ? "Text" : change.Text());
+    // Fourteen texts (emptied and filled), then one tooltip a label, then the paint.
+    const std::vector<std::string> expected{
+        "Text", "Text", "Text", "Text", "Text", "Text", "Text", "Text", "Text", "Text", "Text", "Text", "Text", "Text",
+        "Form1.Label4.ToolTipText= 2816 (0xb00)", "Form1.Label6.ToolTipText= 16 (0x10)",
+        "Form1.Label5.ToolTipText=Edit", "Form1.Label8.ToolTipText=Fenster Edit", "Form1.Label10.ToolTipText=6699",
+        "Form1.Label12.ToolTipText=NOTEPAD", "Form1.Label14.ToolTipText=c:\\windows\\notepad.exe", "Form1.Refresh"};
+    EXPECT_EQ(order, expected);
 }
 
 struct PlacementCase {

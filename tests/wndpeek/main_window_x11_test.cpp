@@ -2,20 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextDocument>
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "forms/qt/qt_form.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
-#include "helper/held_key.h"
 #include "helper/qt_on_x.h"
+#include "helper/served_program.h"
 #include "helper/test_windows.h"
+#include "helper/x_keyboard.h"
 #include "winops/handle_text.h"
 #include "winops/x11/x11_open.h"
 #include "wndpeek/form1_layout.h"
@@ -212,7 +218,7 @@ TEST_F(MainWindowOnX, with_shift_held_the_client_window_is_taken_never_an_inner_
     moveTo(overChild);
     ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == childHandle; })) << "Label4 shows " << Text("Label4");
     {
-        const fensterlot::testing::HeldKey shift(display.Connection(), fensterlot::testing::kShiftLeft);
+        const fensterlot::testing::HeldKey shift(display.Connection(), fensterlot::testing::kShiftL);
         ASSERT_TRUE(shift.Held());
         for (const auto& point : {overChild, overTitle}) {
             moveTo({point.first + 1, point.second});  // a move with Shift held
@@ -260,6 +266,66 @@ TEST_F(MainWindowOnX, an_outline_across_the_main_window_leaves_no_inverted_pixel
     const auto repainted = fensterlot::testing::ScreenPixels::Grab(display.Connection(), mainFrame.x, mainFrame.y,
                                                                    mainFrame.width, mainFrame.height);
     EXPECT_EQ(repainted.DifferencesFrom(shown).size(), 0u);
+}
+
+// What a user reads in a tooltip: Qt takes it for markup where Qt::mightBeRichText says so.
+QString ReadToolTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+std::string Hex(xcb_window_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(id));
+    return text;
+}
+
+TEST_F(MainWindowOnX, ctrl_c_copies_what_fensterlot_info_prints_and_the_tooltips_give_whole_texts_and_hex_handles) {
+    // Longer than the label is wide, with markup and a control character.
+    const std::string title = "Testfenster <b>fett</b>\t" + std::string(120, 'x') + " Ende";
+    fensterlot::testing::TestWindows helper({"--title", title, "--children", "1", "--geometry", "300x200+60+60"});
+    ASSERT_NO_FATAL_FAILURE(ShowInCorner());
+    const xcb_window_t top = helper.Id("top");
+    const xcb_window_t child = helper.Id("child0");
+    const ScreenRect childRect = display.OuterRect(child);
+    ASSERT_NO_FATAL_FAILURE(StartInspection());
+    display.MovePointer(childRect.x + childRect.width / 2, childRect.y + childRect.height / 2);
+    ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == winops::HandleText(static_cast<winops::Hwnd>(child)); }));
+    const ScreenRect topRect = display.OuterRect(top);
+    display.MovePointer(topRect.x + 1, topRect.y + topRect.height / 2);
+    ASSERT_TRUE(WaitUntil([&] { return Text("Label4") == winops::HandleText(static_cast<winops::Hwnd>(top)); }))
+        << "Label4 shows " << Text("Label4");
+    display.Click();
+    ASSERT_TRUE(WaitUntil([this] { return !window->IsTracking(); }));
+
+    // The tooltips, as Qt would show them.
+    auto& form = dynamic_cast<forms::qt::QtForm&>(window->form());
+    const auto tip = [&](const char* label) { return ReadToolTip(form.ControlWidget(label)->toolTip()).toStdString(); };
+    EXPECT_EQ(tip("Label4"), " " + std::to_string(top) + " (" + Hex(top) + ")");
+    EXPECT_EQ(tip("Label6"), Text("Label6") + " (" + Hex(display.Parent(top)) + ")");
+    EXPECT_EQ(tip("Label8"), "Testfenster <b>fett</b>\\t" + std::string(120, 'x') + " Ende");
+    EXPECT_EQ(Text("Label8"), title);
+    for (const char* label : {"Label5", "Label10", "Label12", "Label14"}) EXPECT_EQ(tip(label), Text(label)) << label;
+
+    // Ctrl+C on the keyboard, with the main window active.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    form.Widget()->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == form.Widget(); }));
+    ASSERT_TRUE(fensterlot::testing::PressChord(display.Connection(),
+                                                {fensterlot::testing::kControlL, fensterlot::testing::kLetterC}));
+    ASSERT_TRUE(WaitUntil([&] { return clipboard->ownsClipboard(); })) << "Ctrl+C took no clipboard";
+
+    // Another client pastes it, and fensterlot-info prints the same window.
+    const auto pasted = fensterlot::testing::RunWhileServing(FENSTERLOT_SELECTION, {});
+    const auto printed = fensterlot::testing::RunWhileServing(FENSTERLOT_INFO, {"window", std::to_string(top)});
+    ASSERT_TRUE(pasted && printed);
+    EXPECT_EQ(pasted->exitCode, 0) << pasted->err;
+    EXPECT_EQ(printed->exitCode, 0) << printed->err;
+    EXPECT_EQ(pasted->out, printed->out);
+    EXPECT_NE(pasted->out.find("Testfenster <b>fett</b>\\t"), std::string::npos) << pasted->out;
 }
 
 }  // namespace

@@ -81,6 +81,11 @@ void FakeLabel::SetText(std::string_view text) {
     Invoke(change_);
 }
 
+void FakeLabel::SetToolTipText(std::string_view text) {
+    toolTip_ = text;
+    Log("ToolTipText", toolTip_);
+}
+
 void FakeLabel::SetBackColor(Colour colour) {
     back_ = colour;
     Log("BackColor", ColourText(colour));
@@ -274,6 +279,18 @@ bool FakeForm::RaiseMouseUp(const MouseArgs& args) {
     return true;
 }
 
+bool FakeForm::RaiseKeyDown(KeyArgs& args) {
+    if (!TakesInput()) {
+        if (loaded_) toolkit_.CountDropped();
+        return false;
+    }
+    if (keyDown_) {
+        auto copy = keyDown_;
+        copy(args);
+    }
+    return true;
+}
+
 bool FakeForm::PressRole(bool cancel) {
     if (!TakesInput()) {
         if (loaded_) toolkit_.CountDropped();
@@ -334,9 +351,17 @@ void FakeScreen::SetSize(int widthTwips, int heightTwips) {
     height_ = heightTwips;
 }
 
+// ---- clipboard ----
+
+void FakeClipboard::SetText(std::string_view text) {
+    text_ = text;
+    ++sets_;
+    toolkit_.Record({"Clipboard", "", "Text", text_});
+}
+
 // ---- toolkit ----
 
-FakeToolkit::FakeToolkit(FrameSize frame) : frame_(frame), screen_(*this) {}
+FakeToolkit::FakeToolkit(FrameSize frame) : frame_(frame), screen_(*this), clipboard_(*this) {}
 
 FakeToolkit::~FakeToolkit() {
     // Forms that outlive the toolkit would point at it; their owners must drop them first.

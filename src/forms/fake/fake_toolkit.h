@@ -19,7 +19,7 @@ class FakeToolkit;
 class FakeForm;
 
 // One entry of the toolkit's change log. Control is empty for a change of the form itself, form
-// is "Screen" for the screen and "Note" for a test's own marker.
+// is "Screen" for the screen, "Clipboard" for the clipboard and "Note" for a test's own marker.
 struct Change {
     std::string form;
     std::string control;
@@ -75,6 +75,8 @@ public:
     void SetBackColor(Colour colour) override;
     void OnChange(std::function<void()> handler) override { change_ = std::move(handler); }
     void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
+    std::string ToolTipText() const override { return toolTip_; }
+    void SetToolTipText(std::string_view text) override;
 
     bool HasMouseUpHandler() const { return static_cast<bool>(mouseUp_); }
     // A mouse button released over the label; false if the event was not delivered.
@@ -82,6 +84,7 @@ public:
 
 private:
     std::string text_;
+    std::string toolTip_;
     Colour back_;
     std::function<void()> change_;
     std::function<void(const MouseArgs&)> mouseUp_;
@@ -192,6 +195,7 @@ public:
     void Refresh() override;
     void OnMouseMove(std::function<void(const MouseArgs&)> handler) override { mouseMove_ = std::move(handler); }
     void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
+    void OnKeyDown(std::function<void(KeyArgs&)> handler) override { keyDown_ = std::move(handler); }
 
     // Unknown names and wrong kinds abort, printing the name.
     FakeLabel& label(std::string_view name) override;
@@ -214,6 +218,9 @@ public:
     // modal form blocks, takes none.
     bool RaiseMouseMove(const MouseArgs& args = {});
     bool RaiseMouseUp(const MouseArgs& args = {});
+    // A key pressed while the form has the focus: the key-down handler sees `args` and may change
+    // them; what it leaves is what the focused control would get (a keyCode of 0: nothing).
+    bool RaiseKeyDown(KeyArgs& args);
     bool PressEnter();   // presses the default button if it is enabled and visible
     bool PressEscape();  // presses the cancel button if it is enabled and visible
     // The window system's close command (the frame's close button): unloads the form.
@@ -243,6 +250,7 @@ private:
     std::int32_t handle_ = 0;
     std::function<void(const MouseArgs&)> mouseMove_;
     std::function<void(const MouseArgs&)> mouseUp_;
+    std::function<void(KeyArgs&)> keyDown_;
     struct Entry {
         Kind kind;
         std::unique_ptr<Control> control;
@@ -270,6 +278,21 @@ private:
     std::vector<Pointer> pointers_;
 };
 
+// Keeps the text put on it; every SetText is logged as "Clipboard.Text=...".
+class FakeClipboard final : public Clipboard {
+public:
+    explicit FakeClipboard(FakeToolkit& toolkit) : toolkit_(toolkit) {}
+    void SetText(std::string_view text) override;
+
+    const std::string& Text() const { return text_; }
+    int SetCount() const { return sets_; }
+
+private:
+    FakeToolkit& toolkit_;
+    std::string text_;
+    int sets_ = 0;
+};
+
 class FakeToolkit final : public Toolkit {
 public:
     explicit FakeToolkit(FrameSize frame = {});
@@ -279,6 +302,7 @@ public:
 
     std::unique_ptr<Form> Load(const FormLayout& layout) override;
     FakeScreen& screen() override { return screen_; }
+    FakeClipboard& clipboard() override { return clipboard_; }
     // Runs the posted actions in order while a loaded form remains, then gives 0.
     int Run() override;
 
@@ -317,6 +341,7 @@ public:
 private:
     FrameSize frame_;
     FakeScreen screen_;
+    FakeClipboard clipboard_;
     std::vector<FakeForm*> forms_;
     std::vector<FakeForm*> modal_;  // forms shown modally, in the order they were shown
     std::vector<std::string> loadedNames_;

@@ -45,6 +45,12 @@ QString ShownText(std::string_view text) {
     return winops::HasControlCharacters(text) ? FromUtf8(winops::EscapeControlCharacters(text)) : FromUtf8(text);
 }
 
+QString ToolTipMarkup(std::string_view text) {
+    if (text.empty()) return {};
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + ShownText(text).toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 void PaintBackground(QWidget& widget, Colour colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, ToQColor(colour, QGuiApplication::palette()));
@@ -86,6 +92,12 @@ void QtLabel::ApplyText() {
     if (!widget_) return;
     const QString shown = ShownText(text_);
     if (widget_->text() != shown) widget_->setText(shown);
+}
+
+void QtLabel::SetToolTipText(std::string_view text) {
+    if (text == toolTip_) return;
+    toolTip_ = text;
+    if (widget_) widget_->setToolTip(ToolTipMarkup(toolTip_));
 }
 
 void QtLabel::SetBackColor(Colour colour) {

@@ -40,6 +40,10 @@ QString FromUtf8(std::string_view text);
 // A text as a widget shows it: control characters, which would break a line or show as nothing,
 // written as visible escapes.
 QString ShownText(std::string_view text);
+// A tooltip's text for a plain `text`: QToolTip takes markup for rich text wherever
+// Qt::mightBeRichText says so, so the text goes as markup of its own, each character escaped and
+// every blank kept, the control characters written as ShownText does. Empty for an empty text.
+QString ToolTipMarkup(std::string_view text);
 void PaintBackground(QWidget& widget, Colour colour);
 QImage ToImage(const Picture& picture);
 
@@ -82,6 +86,9 @@ public:
     void SetBackColor(Colour colour) override;
     void OnChange(std::function<void()> handler) override { change_ = std::move(handler); }
     void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
+    std::string ToolTipText() const override { return toolTip_; }
+    // Costs no paint and no request to the server: Qt reads the tooltip when it is to be shown.
+    void SetToolTipText(std::string_view text) override;
 
     bool HasMouseUp() const { return static_cast<bool>(mouseUp_); }
     void RaiseMouseUp(QMouseEvent& event);
@@ -95,6 +102,7 @@ protected:
 private:
     QtForm& form_;
     std::string text_;
+    std::string toolTip_;
     Colour back_;
     std::function<void()> change_;
     std::function<void(const MouseArgs&)> mouseUp_;

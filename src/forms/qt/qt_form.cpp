@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "forms/qt/key_preview.h"
 #include "forms/qt/qt_controls.h"
 #include "forms/qt/qt_toolkit.h"
 #include "winops/x11/xcb_reply.h"
@@ -73,6 +75,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormLayout& layout)
     widget->setWindowTitle(FromUtf8(caption_));
     widget->setFixedSize(toolkit.ToPixels(layout.insideWidth), toolkit.ToPixels(layout.insideHeight));
     PaintBackground(*widget, layout.back);
+    keyPreview_ = new KeyPreview([this](KeyArgs& args) { DeliverKeyDown(args); }, widget);
 
     std::vector<std::pair<int, QWidget*>> focusable;
     for (const ControlLayout& control : layout.controls) {
@@ -181,10 +184,12 @@ void QtForm::Show(bool modal) {
     if (!loaded_ || !widget_) return;
     if (!modal) {
         widget_->show();
+        PreviewKeys();
         return;
     }
     widget_->setWindowModality(Qt::ApplicationModal);
     widget_->show();
+    PreviewKeys();
     widget_->activateWindow();
     if (modalLoop_) return;  // already waiting for this window further out
     QEventLoop loop;
@@ -325,6 +330,18 @@ void QtForm::DeliverMouseUp(QMouseEvent& event) {
     QtToolkit::PointerEventScope scope(toolkit_, native);
     const HandlerScope handler(*this);
     Invoke(mouseUp_, ArgsFor(event, *widget_));
+}
+
+void QtForm::PreviewKeys() {
+    // The native window exists once the widget is shown; a second install only moves the filter.
+    if (QWindow* native = widget_ ? widget_->windowHandle() : nullptr) native->installEventFilter(keyPreview_);
+}
+
+void QtForm::DeliverKeyDown(KeyArgs& args) {
+    if (!loaded_ || !keyDown_) return;
+    const HandlerScope handler(*this);
+    auto copy = keyDown_;  // a handler may replace itself
+    copy(args);
 }
 
 bool QtForm::PressRole(bool cancel) {

@@ -44,6 +44,7 @@ public:
     void Refresh() override;
     void OnMouseMove(std::function<void(const MouseArgs&)> handler) override { mouseMove_ = std::move(handler); }
     void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
+    void OnKeyDown(std::function<void(KeyArgs&)> handler) override { keyDown_ = std::move(handler); }
 
     Label& label(std::string_view name) override;
     CommandButton& button(std::string_view name) override;
@@ -78,6 +79,8 @@ public:
     // Called by the form's widget.
     void DeliverMouseMove(QMouseEvent& event);
     void DeliverMouseUp(QMouseEvent& event);
+    // Called by the form's key preview, before the control with the focus has the key.
+    void DeliverKeyDown(KeyArgs& args);
     bool PressRole(bool cancel);
     // The frame's margins once the window manager has framed the window, else none.
     QMargins Frame() const;
@@ -103,11 +106,15 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::function<void(const MouseArgs&)> mouseMove_;
     std::function<void(const MouseArgs&)> mouseUp_;
+    std::function<void(KeyArgs&)> keyDown_;
+    QObject* keyPreview_ = nullptr;  // owned by the form's widget
     std::vector<Entry> controls_;
     int handlers_ = 0;
     std::vector<QtLabel*> pendingTexts_;  // owned by controls_
     bool applyPosted_ = false;
     void ApplyLabelTexts();
+    // Puts the key preview on the native window.
+    void PreviewKeys();
 };
 
 }  // namespace forms::qt

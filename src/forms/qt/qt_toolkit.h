@@ -11,6 +11,7 @@
 
 #include "forms/forms.h"
 #include "forms/qt/frame_extents.h"
+#include "forms/qt/qt_clipboard.h"
 
 class QEventLoop;
 
@@ -47,6 +48,7 @@ public:
 
     std::unique_ptr<Form> Load(const FormLayout& layout) override;
     QtScreen& screen() override { return screen_; }
+    QtClipboard& clipboard() override { return clipboard_; }
     int Run() override;
 
     // Twips and pixels, converted at the screen's logical dots per inch.
@@ -95,6 +97,7 @@ private:
     double Dpi() const;
 
     QtScreen screen_;
+    QtClipboard clipboard_;
     std::vector<QtForm*> forms_;
     QtForm* captured_ = nullptr;
     QEventLoop* runLoop_ = nullptr;

@@ -148,6 +148,42 @@ TEST_F(FakeFormsTest, modal_form_drops_events_to_other_forms_until_unloaded) {
     EXPECT_EQ(toolkit.DroppedEvents(), 4);
 }
 
+TEST_F(FakeFormsTest, key_down_reaches_the_form_which_may_keep_the_key_and_a_modal_form_blocks_it) {
+    std::vector<int> seen;
+    form.OnKeyDown([&](KeyArgs& key) {
+        seen.push_back(key.keyCode);
+        if (key.shift == KeyArgs::kCtrlKey) key.keyCode = 0;
+    });
+    KeyArgs plain{'C', 0};
+    KeyArgs ctrl{'C', KeyArgs::kCtrlKey};
+    EXPECT_TRUE(form.RaiseKeyDown(plain));
+    EXPECT_TRUE(form.RaiseKeyDown(ctrl));
+    EXPECT_EQ(plain.keyCode, 'C');
+    EXPECT_EQ(ctrl.keyCode, 0);
+    EXPECT_EQ(seen, (std::vector<int>{'C', 'C'}));
+
+    auto dialog = toolkit.Load(kDialog);
+    dialog->Show(true);
+    KeyArgs blocked{'C', KeyArgs::kCtrlKey};
+    EXPECT_FALSE(form.RaiseKeyDown(blocked));
+    EXPECT_EQ(blocked.keyCode, 'C');
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(toolkit.DroppedEvents(), 1);
+}
+
+TEST_F(FakeFormsTest, clipboard_keeps_the_last_text_and_labels_their_tooltips_all_logged) {
+    toolkit.ClearChanges();
+    form.label("Label7").SetToolTipText("<b>ganz</b>");
+    toolkit.clipboard().SetText("eins\n");
+    toolkit.clipboard().SetText("zwei\n");
+    EXPECT_EQ(form.label("Label7").ToolTipText(), "<b>ganz</b>");
+    EXPECT_EQ(form.label("Label7").Text(), "start");
+    EXPECT_EQ(toolkit.clipboard().Text(), "zwei\n");
+    EXPECT_EQ(toolkit.clipboard().SetCount(), 2);
+    EXPECT_EQ(toolkit.ChangeTexts(), (std::vector<std::string>{"Form1.Label7.ToolTipText=<b>ganz</b>",
+                                                               "Clipboard.Text=eins\n", "Clipboard.Text=zwei\n"}));
+}
+
 TEST_F(FakeFormsTest, modal_show_hook_runs_inside_show) {
     auto dialog = toolkit.Load(kDialog);
     bool mainTookInput = true;
