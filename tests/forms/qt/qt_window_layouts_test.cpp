@@ -178,10 +178,11 @@ TEST_P(QtWindowLayoutsTest, every_caption_fits_its_control_with_two_pixels_to_sp
             right = std::max(right, p.x - rect.x);
             bottom = std::max(bottom, p.y - rect.y);
         }
-        // Two pixels free between the caption and the control's border (where it has one) or edge.
+        // Two pixels free between the caption and the control's border (where it has one) or edge,
+        // pixels of the layout: twice as many of the server's at 192 dpi.
         const qreal ratio = widget->devicePixelRatioF();
         const int border = control.kind == Kind::Label && control.border ? qRound(ratio) : 0;
-        const int margin = border + 2;
+        const int margin = border + qRound(2 * ratio);
         EXPECT_GE(left, margin) << control.name;
         EXPECT_GE(top, margin) << control.name;
         EXPECT_LE(right, rect.width - 1 - margin) << control.name;
