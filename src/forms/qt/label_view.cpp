@@ -39,8 +39,9 @@ void LabelView::setAlignment(Qt::Alignment alignment) {
 QRect LabelView::TextArea() const {
     QRect area = contentsRect();
     if (frameWidth() > 0) {
+        // A pixel down as well: the accent of a capital reaches the top of the font's ascent.
         const int indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
-        area.adjust(indent, 0, -indent, 0);
+        area.adjust(indent, 1, -indent, 0);
     }
     return area;
 }
@@ -57,7 +58,7 @@ QSize LabelView::sizeHint() const {
     const QSize text = fontMetrics().size(0, text_);
     const int frame = 2 * frameWidth();
     const int indent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) : 0;
-    return {text.width() + frame + indent, text.height() + frame};
+    return {text.width() + frame + indent, text.height() + frame + (frameWidth() > 0 ? 1 : 0)};
 }
 
 void LabelView::paintEvent(QPaintEvent* event) {

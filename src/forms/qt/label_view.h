@@ -18,13 +18,14 @@ public:
     Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment alignment);
     QSize sizeHint() const override;
+    // Where the text is drawn: inside the border, half an "x" away from it at the sides as labels
+    // keep it, and a pixel below it.
+    QRect TextArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Where the text is drawn: inside the border, and half an "x" away from it as labels keep it.
-    QRect TextArea() const;
     // The pixels a text covers once drawn, with a little room for what the glyphs' edges touch.
     QRect Extent(const QString& text) const;
 

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "forms/qt/caption_fit.h"
 #include "forms/qt/key_preview.h"
 #include "forms/qt/qt_controls.h"
 #include "forms/qt/qt_toolkit.h"
@@ -120,6 +121,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormLayout& layout)
                           toolkit.ToPixels(control.width), toolkit.ToPixels(control.height));
         controls_.push_back({control.kind, std::move(wrapper), made});
     }
+    FitCaptionFont(*widget);
     // Controls later in the layout lie above earlier ones; the buttons lie above everything.
     for (Entry& entry : controls_)
         if (entry.kind == Kind::CommandButton) entry.widget->raise();

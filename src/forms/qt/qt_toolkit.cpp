@@ -47,8 +47,8 @@ QtToolkit::QtToolkit() : screen_(*this) {
     // quit on the last hidden window would also end the nested loop of a modal form.
     quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // The one font of every window: the system's family at 8 points, so that the captions fit
-    // the labels of the stored layouts.
+    // The font of every window: the system's family at 8 points, as the stored layouts were made
+    // for, and smaller in a window whose captions need it (FitCaptionFont).
     applicationFont_ = QApplication::font();
     QFont font = applicationFont_;
     font.setPointSizeF(kFontPoints);
