@@ -28,7 +28,8 @@ protected:
     InfoProgramTest() {
         desktop.AddTask(0x1A2B, "NOTEPAD");
         desktop.AddModule("NOTEPAD", "C:\\WINDOWS\\NOTEPAD.EXE");
-        notepad = desktop.AddWindow(0, {0x1234, "Notepad", "Unbenannt - Editor", {10, 10, 310, 210}, true, 0x1A2B});
+        notepad = desktop.AddWindow(0, {0x1234, "Notepad", "Unbenannt - Editor", {10, 10, 310, 210}, true, 0x1A2B, 2,
+                                        "notepad"});
         button = desktop.AddWindow(notepad, {0x01F4, "Button", "OK", {20, 20, 80, 40}, true, 0x1A2B});
         edit = desktop.AddWindow(notepad, {0xFF38, "Edit", "", {20, 50, 300, 200}, true, 0x1A2B});
         inner = desktop.AddWindow(edit, {0x0234, "Static", "a/b:c", {30, 60, 40, 70}, true, 0x1A2B});
@@ -54,9 +55,9 @@ TEST_F(InfoProgramTest, window_prints_the_seven_rows_in_the_main_windows_order) 
     ASSERT_EQ(Run({"window", " 4660"}), kExitOk);
     EXPECT_EQ(out.str(),
               "Taskhandle: 6699\n"
-              "hWnd:  4660\n"
+              "hWnd:  4660 (0x1234)\n"
               "Klassenname: Notepad\n"
-              "Parenthwnd:  16\n"
+              "Parenthwnd:  16 (0x10)\n"
               "Modulname: NOTEPAD\n"
               "Programmpfad: c:\\windows\\notepad.exe\n"
               "Fenstertext: Unbenannt - Editor\n");
@@ -66,16 +67,17 @@ TEST_F(InfoProgramTest, window_prints_the_seven_rows_in_the_main_windows_order) 
 TEST_F(InfoProgramTest, every_handle_form_names_the_same_window) {
     for (std::string_view form : {" 4660", "4660", "0x1234", "0X1234"}) {
         ASSERT_EQ(Run({"window", form}), kExitOk) << form;
-        EXPECT_NE(out.str().find("hWnd:  4660\n"), std::string::npos) << form;
+        EXPECT_NE(out.str().find("hWnd:  4660 (0x1234)\n"), std::string::npos) << form;
     }
     ASSERT_EQ(Run({"window", "-200"}), kExitOk);
-    EXPECT_NE(out.str().find("hWnd: -200\nKlassenname: Edit\n"), std::string::npos);
+    EXPECT_NE(out.str().find("hWnd: -200 (0xffffff38)\nKlassenname: Edit\n"), std::string::npos);
     EXPECT_NE(out.str().find("Fenstertext: (kein Text)\n"), std::string::npos);
 }
 
 TEST_F(InfoProgramTest, at_describes_the_deepest_window_at_the_point) {
     ASSERT_EQ(Run({"at", "35", "65"}), kExitOk);
-    EXPECT_NE(out.str().find("hWnd:  564\nKlassenname: Static\nParenthwnd: -200\n"), std::string::npos)
+    EXPECT_NE(out.str().find("hWnd:  564 (0x234)\nKlassenname: Static\nParenthwnd: -200 (0xffffff38)\n"),
+              std::string::npos)
         << out.str();
 }
 
@@ -83,7 +85,8 @@ TEST_F(InfoProgramTest, window_json_has_named_fields_with_handles_as_numbers) {
     ASSERT_EQ(Run({"window", "0x1234", "--json"}), kExitOk);
     EXPECT_EQ(out.str(),
               R"({"task":6699,"handle":4660,"class":"Notepad","parent":16,"module":"NOTEPAD",)"
-              R"("path":"c:\\windows\\notepad.exe","text":"Unbenannt - Editor"})"
+              R"("path":"c:\\windows\\notepad.exe","text":"Unbenannt - Editor",)"
+              R"("x":10,"y":10,"width":300,"height":200,"border_width":2,"map_state":"viewable","instance":"notepad"})"
               "\n");
 }
 
@@ -132,11 +135,16 @@ TEST_F(InfoProgramTest, tree_without_handle_starts_at_the_root) {
 
 TEST_F(InfoProgramTest, tree_json_nests_children_in_their_parents) {
     ASSERT_EQ(Run({"--json", "tree", "4660"}), kExitOk);
+    // The edit field has no text: null, never the line's "(none)".
     EXPECT_EQ(out.str(),
-              R"({"class":"Notepad","text":"Unbenannt - Editor","handle":4660,"children":[)"
-              R"({"class":"Button","text":"OK","handle":500,"children":[]},)"
-              R"j({"class":"Edit","text":"(none)","handle":-200,"children":[)j"
-              R"({"class":"Static","text":"a/b:c","handle":564,"children":[]}]}]})"
+              R"({"class":"Notepad","text":"Unbenannt - Editor","handle":4660,"x":10,"y":10,"width":300,)"
+              R"("height":200,"border_width":2,"map_state":"viewable","instance":"notepad","children":[)"
+              R"({"class":"Button","text":"OK","handle":500,"x":20,"y":20,"width":60,"height":20,)"
+              R"("border_width":0,"map_state":"viewable","instance":null,"children":[]},)"
+              R"({"class":"Edit","text":null,"handle":-200,"x":20,"y":50,"width":280,"height":150,)"
+              R"("border_width":0,"map_state":"viewable","instance":null,"children":[)"
+              R"({"class":"Static","text":"a/b:c","handle":564,"x":30,"y":60,"width":10,"height":10,)"
+              R"("border_width":0,"map_state":"viewable","instance":null,"children":[]}]}]})"
               "\n");
 }
 
@@ -145,7 +153,7 @@ TEST_F(InfoProgramTest, json_escapes_a_title_with_a_newline_a_tab_and_invalid_ut
     ASSERT_EQ(Run({"--json", "window", "500"}), kExitOk);
     EXPECT_NE(out.str().find(R"("text":"eins\u000azwei\u0009drei )"
                              "\xEF\xBF\xBD\xEF\xBF\xBD"
-                             R"( \"x\""})"),
+                             R"( \"x\"","x":20,)"),
               std::string::npos)
         << out.str();
     ASSERT_EQ(Run({"--json", "tree", "500"}), kExitOk);
@@ -179,7 +187,9 @@ TEST(TreeJsonTest, closes_every_level_when_a_deep_branch_ends) {
     };
     auto node = [](std::string_view c, int h) {
         return std::string(R"({"class":")") + std::string(c) + R"(","text":")" +
-               static_cast<char>(c[0] - 'A' + 'a') + R"(","handle":)" + std::to_string(h) + R"(,"children":[)";
+               static_cast<char>(c[0] - 'A' + 'a') + R"(","handle":)" + std::to_string(h) +
+               R"(,"x":null,"y":null,"width":null,"height":null,"border_width":null,"map_state":null,)"
+               R"("instance":null,"children":[)";
     };
     EXPECT_EQ(json(tree), node("A", 1) + node("B", 2) + node("C", 3) + node("D", 4) + "]}]}]}," +
                               node("E", 5) + "]}]}\n");
