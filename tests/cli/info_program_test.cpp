@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/ancestors.h"
 #include "cli/tree_json_writer.h"
 #include "cli/tree_text_writer.h"
 #include "cli/tree_walk.h"
@@ -172,6 +174,124 @@ TEST_F(InfoProgramTest, the_details_and_the_tree_are_asked_for_ahead_and_then_fo
     EXPECT_EQ(asked[1].what, Prefetch::Subtree);
     EXPECT_TRUE(asked[0].ended);
     EXPECT_TRUE(asked[1].ended);
+}
+
+TEST_F(InfoProgramTest, ancestors_lists_the_window_and_its_parents_up_to_the_desktop) {
+    ASSERT_EQ(Run({"ancestors", "564"}), kExitOk);
+    EXPECT_EQ(out.str(),
+              "Classname:Static/Caption:a/b:c/HWND: 564\n"
+              "Classname:Edit/Caption:(none)/HWND:-200\n"
+              "Classname:Notepad/Caption:Unbenannt - Editor/HWND: 4660\n"
+              "Classname:#32769/Caption:(none)/HWND: 16\n");
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(Run({"--json", "ancestors", "0xffffff38"}), kExitOk);
+    EXPECT_EQ(out.str(),
+              R"([{"class":"Edit","text":null,"handle":-200,"x":20,"y":50,"width":280,"height":150,)"
+              R"("border_width":0,"map_state":"viewable","instance":null},)"
+              R"({"class":"Notepad","text":"Unbenannt - Editor","handle":4660,"x":10,"y":10,"width":300,)"
+              R"("height":200,"border_width":2,"map_state":"viewable","instance":"notepad"},)"
+              R"({"class":"#32769","text":null,"handle":16,"x":0,"y":0,"width":640,"height":480,)"
+              R"("border_width":0,"map_state":"viewable","instance":null}])"
+              "\n");
+}
+
+// A window without text and one whose text is the fallback itself: the same in the text forms,
+// told apart in JSON.
+TEST_F(InfoProgramTest, json_tells_a_window_without_text_from_one_titled_like_the_fallback) {
+    const winops::Hwnd titled = desktop.AddWindow(notepad, {0x0300, "Static", "(kein Text)", {}, true, 0});
+    const winops::Hwnd none = desktop.AddWindow(notepad, {0x0301, "Static", "(none)", {}, true, 0});
+    struct Case {
+        winops::Hwnd hwnd;
+        std::string_view shown;  // by `window`
+        std::string_view caption;  // in the tree's line
+        std::string_view json;  // the text in every JSON form
+    };
+    for (const Case& k : {Case{edit, "(kein Text)", "(none)", "null"},
+                          Case{titled, "(kein Text)", "(kein Text)", R"j("(kein Text)")j"},
+                          Case{none, "(none)", "(none)", R"j("(none)")j"}}) {
+        const std::string handle = std::to_string(k.hwnd);
+        SCOPED_TRACE(handle);
+        const std::string key = R"("text":)" + std::string(k.json) + ",";
+        ASSERT_EQ(Run({"window", handle}), kExitOk);
+        EXPECT_NE(out.str().find("Fenstertext: " + std::string(k.shown) + "\n"), std::string::npos) << out.str();
+        ASSERT_EQ(Run({"tree", handle}), kExitOk);
+        EXPECT_NE(out.str().find("/Caption:" + std::string(k.caption) + "/HWND:"), std::string::npos) << out.str();
+        for (std::string_view command : {"window", "tree", "ancestors"}) {
+            ASSERT_EQ(Run({"--json", command, handle}), kExitOk);
+            EXPECT_NE(out.str().find(key), std::string::npos) << command << ": " << out.str();
+        }
+    }
+}
+
+TEST_F(InfoProgramTest, a_handle_naming_no_window_is_named_as_it_was_written) {
+    for (auto args : {std::vector<std::string_view>{"window", "0xdeadbeef"}, {"tree", "4321"}, {"ancestors", "-17"},
+                      {"--json", "window", " 0"}, {"ancestors", "0X4321"}}) {
+        EXPECT_EQ(Run(args), kExitNoWindow);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), "fensterlot-info: kein Fenster mit dem Handle »" + std::string(args.back()) + "«\n");
+    }
+}
+
+// A desktop whose parents the test chooses: a chain that comes round, or that leads to a window gone.
+class ChosenParentsDesktop : public SimDesktop {
+public:
+    std::map<winops::Hwnd, winops::Hwnd> parents;
+    winops::Hwnd GetParent(winops::Hwnd hwnd) override {
+        const auto chosen = parents.find(hwnd);
+        return chosen != parents.end() ? chosen->second : SimDesktop::GetParent(hwnd);
+    }
+};
+
+struct ChainCase {
+    const char* name;
+    bool loop;  // else the chain leads to a window gone
+    ChainEnd end;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class AncestorsEndTest : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(AncestorsEndTest, a_chain_that_never_reaches_the_root_ends_with_each_window_once) {
+    ChosenParentsDesktop desktop;
+    const winops::Hwnd a = desktop.AddWindow(0, {0, "A", "a", {}, true, 0});
+    const winops::Hwnd b = desktop.AddWindow(a, {0, "B", "b", {}, true, 0});
+    const winops::Hwnd c = desktop.AddWindow(b, {0, "C", "c", {}, true, 0});
+    constexpr winops::Hwnd kGone = 0x4444;
+    desktop.parents[a] = GetParam().loop ? c : kGone;
+    RecordingTreeWriter writer(true);
+    const Chain chain = WriteAncestors(desktop, c, writer, [] { return false; });
+    EXPECT_EQ(chain.end, GetParam().end);
+    EXPECT_EQ(chain.at, GetParam().loop ? c : kGone);
+    EXPECT_TRUE(writer.finished);
+    std::vector<winops::Hwnd> handles;
+    for (const RecordingTreeWriter::Entry& entry : writer.entries) handles.push_back(entry.hwnd);
+    if (GetParam().loop) {
+        EXPECT_EQ(handles, (std::vector<winops::Hwnd>{c, b, a}));
+    } else {
+        EXPECT_EQ(handles, (std::vector<winops::Hwnd>{c, b, a, kGone}));
+        EXPECT_FALSE(writer.entries.back().attributes.has_value()) << "a window gone has none";
+        EXPECT_FALSE(writer.entries.back().className.has_value());
+    }
+    EXPECT_TRUE(writer.entries.front().attributes.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AncestorsEndTest,
+                         ::testing::Values(ChainCase{"loop", true, ChainEnd::Loop},
+                                           ChainCase{"gone", false, ChainEnd::Gone}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InfoProgramTest, a_chain_cut_short_is_written_as_found_and_said_so) {
+    ChosenParentsDesktop looping;
+    const winops::Hwnd a = looping.AddWindow(0, {0x0500, "A", "a", {}, true, 0});
+    const winops::Hwnd b = looping.AddWindow(a, {0x0501, "B", "b", {}, true, 0});
+    looping.parents[a] = b;
+    const auto parsed = ParseCommandLine(std::vector<std::string_view>{"--json", "ancestors", "1281"});
+    EXPECT_EQ(RunCommand(std::get<Command>(parsed), looping, looping.Desktop(), out, err, [] { return false; }),
+              kExitNoWindow);
+    EXPECT_EQ(out.str().substr(0, 2), "[{");
+    EXPECT_EQ(out.str().substr(out.str().size() - 3), "}]\n") << "the windows found, as a whole array";
+    EXPECT_EQ(err.str(), "fensterlot-info: die Kette der Elternfenster kehrt bei 1281 (0x501) in sich zurück\n");
 }
 
 TEST(TreeJsonTest, closes_every_level_when_a_deep_branch_ends) {
