@@ -68,9 +68,9 @@ public:
     // to EndPrefetch such a backend may answer these queries from requests it sent all at once at
     // BeginPrefetch: with Details, GetParent, GetClassName, GetWindowText and GetWindowTask of the
     // window; with Subtree, GetChildWindows, GetClassName, GetWindowText and GetWindowAttributes of
-    // the window and all its descendants (asked for a whole level at a time). The answers are those of the moment of
-    // BeginPrefetch; EndPrefetch forgets them. Prefetches do not nest. By default every query
-    // asks afresh.
+    // the window and all its descendants (asked for a whole level at a time). The answers are
+    // those of the moment of BeginPrefetch; EndPrefetch forgets them. Prefetches do not nest. By
+    // default every query asks afresh.
     enum class Prefetch { Details, Subtree };
     virtual void BeginPrefetch(Hwnd hwnd, Prefetch what) {
         static_cast<void>(hwnd);
