@@ -28,8 +28,9 @@ namespace winops::x11 {
 // A question the prefetch holds no answer for gives nullopt; ask the server then.
 class X11Prefetch {
 public:
-    // Measured on Xvfb at 50,000 windows: the whole walk in about 13 MB; smaller batches cost
-    // noticeably more time (1,024: about one and a half times), larger ones more memory.
+    // Measured on Xvfb at 50,000 windows: the whole walk in about 14 MB, the attributes included;
+    // smaller batches cost noticeably more time (1,024: about one and a half times), larger ones
+    // more memory.
     static constexpr std::size_t kSubtreeBatch = 4096;
 
     static X11Prefetch Details(X11Connection& x, Hwnd hwnd);
