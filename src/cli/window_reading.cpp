@@ -1,6 +1,8 @@
 // One window as fensterlot-info reads it for a line or a JSON object: class, text and attributes.
 #include "cli/window_reading.h"
 
+#include <utility>
+
 #include "more/window_line.h"
 
 namespace cli {
