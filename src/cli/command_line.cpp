@@ -19,6 +19,7 @@ constexpr std::string_view kUsage =
     "Aufruf: fensterlot-info [--json] at X Y\n"
     "        fensterlot-info [--json] window HANDLE\n"
     "        fensterlot-info [--json] tree [HANDLE]\n"
+    "        fensterlot-info [--json] ancestors HANDLE\n"
     "        fensterlot-info --help | --version\n";
 
 bool IsOption(std::string_view arg) {
@@ -87,21 +88,25 @@ std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_v
         command.y = *y;
         return command;
     }
-    if (verb == "window") {
-        if (rest.size() != 1) return Wrong("window braucht genau ein HANDLE");
-        auto value = handle(rest[0]);
+    // The handle argument: its value, and its text as written, which the messages name.
+    auto take = [&](std::string_view text) -> std::optional<UsageError> {
+        auto value = handle(text);
         if (auto* error = std::get_if<UsageError>(&value)) return *error;
-        command.action = Action::Window;
         command.handle = std::get<winops::Hwnd>(value);
+        command.handleText = std::string(text);
+        return std::nullopt;
+    };
+    if (verb == "window" || verb == "ancestors") {
+        if (rest.size() != 1) return Wrong(std::string(verb) + " braucht genau ein HANDLE");
+        if (auto error = take(rest[0])) return *error;
+        command.action = verb == "window" ? Action::Window : Action::Ancestors;
         return command;
     }
     if (verb == "tree") {
         if (rest.size() > 1) return Wrong("tree nimmt höchstens ein HANDLE");
         command.action = Action::Tree;
         if (rest.size() == 1) {
-            auto value = handle(rest[0]);
-            if (auto* error = std::get_if<UsageError>(&value)) return *error;
-            command.handle = std::get<winops::Hwnd>(value);
+            if (auto error = take(rest[0])) return *error;
         }
         return command;
     }
@@ -120,11 +125,18 @@ std::string HelpText() {
            "  window HANDLE   die sieben Angaben des Fensters HANDLE\n"
            "  tree [HANDLE]   HANDLE (ohne: das Wurzelfenster) und alle Nachkommen, eine Zeile\n"
            "                  je Fenster, zwei Leerzeichen Einzug je Ebene\n"
-           "  --json          dasselbe als JSON\n"
+           "  ancestors HANDLE\n"
+           "                  HANDLE und seine Eltern bis zum Wurzelfenster, eine Zeile je\n"
+           "                  Fenster, HANDLE zuerst\n"
+           "  --json          dasselbe als JSON, mit den rohen Werten: null für ein Fenster\n"
+           "                  ohne Text oder ohne eigene Klasse; dazu je Fenster x, y, width,\n"
+           "                  height (das äußere Rechteck mit Rand), border_width, map_state\n"
+           "                  und instance\n"
            "  --help          diese Hilfe\n"
            "  --version       die Version\n"
            "\n"
-           "HANDLE ist dezimal (\" 4660\", \"4660\", \"-200\") oder hexadezimal mit 0x (\"0x1234\").\n"
+           "HANDLE ist dezimal (\" 4660\", \"4660\", \"-200\") oder hexadezimal mit 0x (\"0x1234\");\n"
+           "at und window zeigen hWnd und Parenthwnd dezimal, die hexadezimale Form dahinter.\n"
            "Exit-Status: 0 gut, 1 kein solches Fenster oder keine Verbindung zum X-Server,\n"
            "2 falscher Aufruf.\n";
 }

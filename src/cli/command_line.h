@@ -11,14 +11,15 @@
 
 namespace cli {
 
-enum class Action { At, Window, Tree, Help, Version };
+enum class Action { At, Window, Tree, Ancestors, Help, Version };
 
 struct Command {
     Action action = Action::Help;
     bool json = false;
     int x = 0;  // At: the screen point
     int y = 0;
-    std::optional<winops::Hwnd> handle;  // Window: always set; Tree: unset for the root window
+    std::optional<winops::Hwnd> handle;  // Window, Ancestors: always set; Tree: unset for the root window
+    std::string handleText;              // the handle as it was written, for messages; empty when none
 };
 
 // Wrong usage: what was wrong, in one line.

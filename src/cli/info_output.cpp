@@ -1,4 +1,4 @@
-// What fensterlot-info prints of one window: its seven particulars as JSON.
+// What fensterlot-info prints of one window: its seven particulars and its attributes as JSON.
 #include "cli/info_output.h"
 
 #include <array>
@@ -6,28 +6,31 @@
 #include <string_view>
 
 #include "cli/json_writer.h"
+#include "cli/window_json.h"
 #include "winops/handle_text.h"
 #include "wndpeek/form1_layout.h"
 
 namespace cli {
 namespace {
 
-// What a value label holds, and the name and kind of its JSON field.
+// What a value label holds, and the name and kind of its JSON field: a number, the raw value of
+// the reading in place of what the label shows (`raw`), or the label's text.
 struct DetailField {
     std::string_view valueLabel;
     std::string_view jsonKey;
     bool number;
     std::string wndpeek::WindowDetails::*text;
+    std::optional<std::string_view> (WindowReading::*raw)() const;
 };
 
 constexpr std::array<DetailField, 7> kFields{{
-    {"Label10", "task", true, &wndpeek::WindowDetails::Label10},
-    {"Label4", "handle", true, &wndpeek::WindowDetails::Label4},
-    {"Label5", "class", false, &wndpeek::WindowDetails::Label5},
-    {"Label6", "parent", true, &wndpeek::WindowDetails::Label6},
-    {"Label12", "module", false, &wndpeek::WindowDetails::Label12},
-    {"Label14", "path", false, &wndpeek::WindowDetails::Label14},
-    {"Label8", "text", false, &wndpeek::WindowDetails::Label8},
+    {"Label10", "task", true, &wndpeek::WindowDetails::Label10, nullptr},
+    {"Label4", "handle", true, &wndpeek::WindowDetails::Label4, nullptr},
+    {"Label5", "class", false, &wndpeek::WindowDetails::Label5, &WindowReading::OwnClass},
+    {"Label6", "parent", true, &wndpeek::WindowDetails::Label6, nullptr},
+    {"Label12", "module", false, &wndpeek::WindowDetails::Label12, nullptr},
+    {"Label14", "path", false, &wndpeek::WindowDetails::Label14, nullptr},
+    {"Label8", "text", false, &wndpeek::WindowDetails::Label8, &WindowReading::Text},
 }};
 
 const DetailField& FieldOf(std::string_view valueLabel) {
@@ -38,7 +41,7 @@ const DetailField& FieldOf(std::string_view valueLabel) {
 
 }  // namespace
 
-std::string DetailsJson(const wndpeek::WindowDetails& details) {
+std::string DetailsJson(const wndpeek::WindowDetails& details, const WindowReading& reading) {
     JsonWriter json;
     json.BeginObject();
     for (const wndpeek::DetailRow& row : wndpeek::Form1DetailRows()) {
@@ -48,9 +51,12 @@ std::string DetailsJson(const wndpeek::WindowDetails& details) {
         const auto number = field.number ? winops::ReadHandleText(value) : std::nullopt;
         if (number)
             json.Integer(*number);
+        else if (field.raw)
+            WriteRawText(json, (reading.*field.raw)());
         else
             json.String(value);
     }
+    WriteAttributes(json, reading.attributes ? &*reading.attributes : nullptr);
     json.EndObject();
     return json.Take() + '\n';
 }

@@ -1,14 +1,16 @@
-// What fensterlot-info prints of one window: its seven particulars as JSON (the text is wndpeek::DetailsText).
+// What fensterlot-info prints of one window: its seven particulars and its attributes as JSON (the text is wndpeek::DetailsText).
 #pragma once
 
 #include <string>
 
+#include "cli/window_reading.h"
 #include "wndpeek/window_details.h"
 
 namespace cli {
 
-// The seven particulars (see wndpeek::DetailsText) as one JSON object with named fields; the
-// handles as numbers.
-std::string DetailsJson(const wndpeek::WindowDetails& details);
+// The seven particulars (see wndpeek::DetailsText) as one JSON object with named fields, the
+// handles as numbers, the class and text raw from `reading` (null where the window has none), and
+// after them the attributes of `reading` (window_json.h).
+std::string DetailsJson(const wndpeek::WindowDetails& details, const WindowReading& reading);
 
 }  // namespace cli

@@ -1,14 +1,17 @@
 // fensterlot-info's work once the window system is open: one command, its output and exit code.
 #include "cli/info_program.h"
 
-#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "cli/ancestors.h"
 #include "cli/info_output.h"
 #include "cli/tree_json_writer.h"
 #include "cli/tree_text_writer.h"
+#include "cli/window_list_json_writer.h"
+#include "cli/window_reading.h"
+#include "winops/handle_text.h"
 #include "wndpeek/details_text.h"
 #include "wndpeek/window_details.h"
 
@@ -17,16 +20,44 @@ namespace {
 
 constexpr std::string_view kProgram = "fensterlot-info: ";
 
-// A handle as the user may have given it, for messages: decimal and hex.
-std::string Describe(winops::Hwnd hwnd) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(hwnd));
-    return std::to_string(hwnd) + " (" + hex + ")";
+// A handle the user did not write, for messages: decimal and hex.
+std::string Describe(winops::Hwnd hwnd) { return std::to_string(hwnd) + " (" + winops::HandleHexText(hwnd) + ")"; }
+
+// The handle of a command, for messages: as the user wrote it, where the user wrote one.
+std::string DescribeHandle(const Command& command, winops::Hwnd hwnd) {
+    return command.handleText.empty() ? Describe(hwnd) : "»" + command.handleText + "«";
 }
 
 bool NamesAWindow(winops::WindowSystem& ws, winops::Hwnd hwnd) {
     winops::Rect rect;
     return hwnd != 0 && ws.GetWindowRect(hwnd, rect);
+}
+
+// The chain of parents, held by the caller until it is known to be a result: a chain cut short
+// (a window gone, a loop) is written as found, and said so on `err`.
+int RunAncestors(const Command& command, winops::WindowSystem& ws, winops::Hwnd hwnd, std::ostream& out,
+                 std::ostream& err, const ConnectionCheck& broken) {
+    std::unique_ptr<TreeWriter> writer;
+    if (command.json)
+        writer = std::make_unique<WindowListJsonWriter>(out);
+    else
+        writer = std::make_unique<TreeTextWriter>(out);
+    const Chain chain = WriteAncestors(ws, hwnd, *writer, broken);
+    switch (chain.end) {
+        case ChainEnd::Root:
+            return kExitOk;
+        case ChainEnd::Gone:
+            err << kProgram << "das Fenster " << Describe(chain.at)
+                << " ist verschwunden, ehe sein Elternfenster gelesen war\n";
+            return kExitNoWindow;
+        case ChainEnd::Loop:
+            err << kProgram << "die Kette der Elternfenster kehrt bei " << Describe(chain.at) << " in sich zurück\n";
+            return kExitNoWindow;
+        case ChainEnd::ConnectionBroken:
+        case ChainEnd::OutputFailed:
+            break;
+    }
+    return kExitNoWindow;
 }
 
 }  // namespace
@@ -62,9 +93,10 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
             break;
         case Action::Window:
         case Action::Tree:
+        case Action::Ancestors:
             hwnd = command.handle.value_or(root);
             if (!NamesAWindow(ws, hwnd)) {
-                err << kProgram << "kein Fenster mit dem Handle " << Describe(hwnd) << '\n';
+                err << kProgram << "kein Fenster mit dem Handle " << DescribeHandle(command, hwnd) << '\n';
                 return kExitNoWindow;
             }
             break;
@@ -82,9 +114,12 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
             writer = std::make_unique<TreeTextWriter>(out);
         return WriteTree(ws, hwnd, *writer, broken) == TreeEnd::Complete ? kExitOk : kExitNoWindow;
     }
+    if (command.action == Action::Ancestors) return RunAncestors(command, ws, hwnd, out, err, broken);
     const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
     const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
-    out << (command.json ? DetailsJson(details) : wndpeek::DetailsText(details));
+    // The raw class and text come from the prefetch as the details did; only the attributes are
+    // asked anew.
+    out << (command.json ? DetailsJson(details, ReadWindow(ws, hwnd, true)) : wndpeek::DetailsText(details));
     out.flush();
     return out ? kExitOk : kExitNoWindow;
 }

@@ -15,9 +15,12 @@ inline constexpr int kExitNoWindow = 1;  // no such window, or no window system 
 inline constexpr int kExitUsage = 2;
 inline constexpr int kNeedsWindowSystem = -1;  // no exit code: the command is still to be run
 
-// Runs an At, Window or Tree command against `ws`, whose root window is `root` (the start of a
-// tree without handle). The particulars or the tree go to `out`; a handle or point that names no
-// window gives one line on `err` and kExitNoWindow. The particulars are written once they are
+// Runs an At, Window, Tree or Ancestors command against `ws`, whose root window is `root` (the
+// start of a tree without handle). The particulars, the tree or the chain of parents go to `out`;
+// a handle or point that names no window gives one line on `err`, naming the handle as it was
+// written, and kExitNoWindow. A chain of parents that ends before the root (a window gone
+// meanwhile, a parent come round again) is written as far as it was found, with one line on `err`
+// and kExitNoWindow. The particulars are written once they are
 // read; the tree is written as it is walked, in whole lines (JSON: a window's part at a time),
 // through a buffer of fixed size. `broken` is asked during the walk (see WriteTree): when the
 // connection has broken, or `out` fails, the walk stops, what the buffer still holds is dropped,

@@ -106,4 +106,9 @@ void JsonWriter::Integer(std::int64_t value) {
     out_ += std::to_string(value);
 }
 
+void JsonWriter::Null() {
+    BeforeValue();
+    out_ += "null";
+}
+
 }  // namespace cli

@@ -1,6 +1,8 @@
 // A window tree as one JSON document of nested objects, written as the walk goes.
 #include "cli/tree_json_writer.h"
 
+#include "cli/window_json.h"
+
 namespace cli {
 
 TreeJsonWriter::TreeJsonWriter(std::ostream& out, std::size_t capacity) : buffer_(out, capacity) {}
@@ -17,11 +19,12 @@ bool TreeJsonWriter::Window(const TreeWindow& window) {
     CloseDownTo(window.depth);
     json_.BeginObject();
     json_.Key("class");
-    json_.String(window.className);
+    WriteRawText(json_, window.className);
     json_.Key("text");
-    json_.String(window.text);
+    WriteRawText(json_, window.text);
     json_.Key("handle");
     json_.Integer(window.hwnd);
+    WriteAttributes(json_, window.attributes);
     json_.Key("children");
     json_.BeginArray();
     openDepth_ = window.depth;

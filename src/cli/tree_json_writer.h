@@ -10,8 +10,9 @@
 
 namespace cli {
 
-// Each window an object {"class", "text", "handle", "children"}, its descendants inside its
-// "children" array; "null" for a tree without windows. A window's object is opened when the
+// Each window an object {"class", "text", "handle", the attributes (window_json.h), "children"},
+// its descendants inside its "children" array; "null" for a tree without windows. The class and
+// text are null where the window has none. A window's object is opened when the
 // window comes and closed when a window of its depth or above comes, or at Finish: the document
 // is complete only after Finish, so a tree cut short never reads as a tree. The text goes to `out`
 // through an OutputBuffer of `capacity` bytes, each window's part whole.
@@ -21,6 +22,7 @@ public:
 
     bool Window(const TreeWindow& window) override;
     bool Finish() override;
+    bool WantsAttributes() const override { return true; }
 
 private:
     // Closes the objects of the windows open down to `depth`, that one included.

@@ -3,9 +3,8 @@
 
 #include <string>
 
-#include "more/window_line.h"
+#include "cli/window_reading.h"
 #include "winops/subtree_walk.h"
-#include "winops/text_query.h"
 
 namespace cli {
 
@@ -14,15 +13,14 @@ TreeEnd WriteTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writ
     const winops::PrefetchScope prefetch(ws, start, winops::WindowSystem::Prefetch::Subtree);
     TreeEnd end = TreeEnd::Complete;
     auto tell = [&](winops::Hwnd hwnd, int depth) {
-        const winops::QueriedText className = winops::ReadClassName(ws, hwnd);
-        const winops::QueriedText text = winops::ReadWindowText(ws, hwnd);
+        const WindowReading reading = ReadWindow(ws, hwnd, writer.WantsAttributes());
         if (broken()) {
             end = TreeEnd::ConnectionBroken;
             return false;
         }
-        const std::string line = more::WindowLine(className.text, text.text, text.count, hwnd);
-        const TreeWindow window{hwnd, depth, className.text,
-                                text.count > 0 ? std::string_view(text.text) : more::kNoCaption, line};
+        const std::string line = reading.Line();
+        const TreeWindow window{hwnd, depth, reading.OwnClass(), reading.Text(), line,
+                                reading.attributes ? &*reading.attributes : nullptr};
         if (!writer.Window(window)) {
             end = TreeEnd::OutputFailed;
             return false;

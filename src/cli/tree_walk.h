@@ -23,7 +23,8 @@ using ConnectionCheck = std::function<bool()>;
 // stacking order first, each window once, as the browser lists them; nothing for the handle 0.
 // The subtree is asked for ahead (a Subtree prefetch) and forgotten after the walk. Only the
 // walk's stack and its set of the windows visited grow with the tree; nothing is kept of a window
-// once the writer has it. `broken` is asked after each window's class name and text are read,
+// once the writer has it. Each window's attributes are asked for where the writer wants them.
+// `broken` is asked after each window's class name, text (and attributes) are read,
 // before the writer hears of the window, and once more after the walk, for the child lists read
 // after the last window. When it says yes the walk stops there, and the writer hears of no more
 // windows and is not finished; it finishes the writer only when every window is told.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace winops {
@@ -22,6 +23,24 @@ struct Rect {
     int right = 0;
     int bottom = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Whether a window is shown: not mapped, mapped below an ancestor that is not, or mapped all the
+// way up to the screen.
+enum class MapState : std::uint8_t { Unmapped, Unviewable, Viewable };
+
+// What GetWindowAttributes tells of a window besides its class and text.
+struct WindowAttributes {
+    Rect outer;  // as GetWindowRect gives it: border included, screen coordinates
+    int borderWidth = 0;
+    MapState mapState = MapState::Unmapped;
+    // The program's name for the window (X11: WM_CLASS's instance part); none where it gives none.
+    std::optional<std::string> instance = std::nullopt;
+    // Whether the class GetClassName gives is the window's own; false where the window names none
+    // and the window system puts one of its own in its place (X11: the core class, "InputOutput"
+    // or "InputOnly", for a window without WM_CLASS).
+    bool ownClass = true;
+    friend bool operator==(const WindowAttributes&, const WindowAttributes&) = default;
 };
 
 // The task record: the caller sets dwSize; TaskFindHandle fills the rest.

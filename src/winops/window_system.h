@@ -48,6 +48,14 @@ public:
     virtual int GetClassName(Hwnd hwnd, std::string& buffer, int size) = 0;
     virtual int GetWindowText(Hwnd hwnd, std::string& buffer, int size) = 0;
     virtual bool GetWindowRect(Hwnd hwnd, Rect& rect) = 0;
+    // Its place, border, map state and instance name in one query. False, and `attributes` left
+    // as it is made, for a window that does not exist, and where the window system does not tell:
+    // by default.
+    virtual bool GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) {
+        static_cast<void>(hwnd);
+        attributes = {};
+        return false;
+    }
 
     // Who owns it.
     virtual Htask GetWindowTask(Hwnd hwnd) = 0;
@@ -70,10 +78,10 @@ public:
     // Asking ahead, for backends where every query is a round trip to a server. From BeginPrefetch
     // to EndPrefetch such a backend may answer these queries from requests it sent all at once at
     // BeginPrefetch: with Details, GetParent, GetClassName, GetWindowText and GetWindowTask of the
-    // window; with Subtree, GetChildWindows, GetClassName and GetWindowText of the window and all
-    // its descendants (asked for a whole level at a time). The answers are those of the moment of
-    // BeginPrefetch; EndPrefetch forgets them. Prefetches do not nest. By default every query
-    // asks afresh.
+    // window; with Subtree, GetChildWindows, GetClassName, GetWindowText and GetWindowAttributes of
+    // the window and all its descendants (asked for a whole level at a time). The answers are
+    // those of the moment of BeginPrefetch; EndPrefetch forgets them. Prefetches do not nest. By
+    // default every query asks afresh.
     enum class Prefetch { Details, Subtree };
     virtual void BeginPrefetch(Hwnd hwnd, Prefetch what) {
         static_cast<void>(hwnd);

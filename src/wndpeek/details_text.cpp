@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "winops/control_escape.h"
+#include "winops/handle_text.h"
 #include "wndpeek/form1_layout.h"
 
 namespace wndpeek {
@@ -21,6 +22,9 @@ const std::string& ValueOf(const WindowDetails& details, std::string_view valueL
     std::abort();  // the main window's rows name only these labels
 }
 
+// The rows whose value is a window handle: they show its hex form too, as the X tools write it.
+bool HoldsAWindowHandle(std::string_view valueLabel) { return valueLabel == "Label4" || valueLabel == "Label6"; }
+
 }  // namespace
 
 std::string DetailsText(const WindowDetails& details) {
@@ -28,7 +32,15 @@ std::string DetailsText(const WindowDetails& details) {
     for (const DetailRow& row : Form1DetailRows()) {
         out += Form1Control(row.captionLabel).text;
         out += ' ';
-        out += winops::EscapeControlCharacters(ValueOf(details, row.valueLabel));
+        const std::string& value = ValueOf(details, row.valueLabel);
+        out += winops::EscapeControlCharacters(value);
+        if (HoldsAWindowHandle(row.valueLabel)) {
+            if (const auto handle = winops::ReadHandleText(value)) {
+                out += " (";
+                out += winops::HandleHexText(*handle);
+                out += ')';
+            }
+        }
         out += '\n';
     }
     return out;

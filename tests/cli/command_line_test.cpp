@@ -70,6 +70,27 @@ TEST(CommandLineTest, tree_without_handle_means_the_root_and_with_one_names_it) 
     EXPECT_EQ(std::get<Command>(named).handle, 0x400001);
 }
 
+// The handle's text as written, for the messages, beside its value.
+TEST(CommandLineTest, the_handle_commands_keep_the_handle_as_written) {
+    struct Case {
+        std::vector<std::string_view> args;
+        Action action;
+        winops::Hwnd handle;
+    };
+    for (const Case& k : {Case{{"window", "0xDEADbeef"}, Action::Window, static_cast<winops::Hwnd>(0xdeadbeef)},
+                          Case{{"--json", "ancestors", " 4660"}, Action::Ancestors, 4660},
+                          Case{{"tree", "-200"}, Action::Tree, -200}}) {
+        auto parsed = Parse(k.args);
+        ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << k.args.back();
+        EXPECT_EQ(std::get<Command>(parsed).action, k.action);
+        EXPECT_EQ(std::get<Command>(parsed).handle, k.handle);
+        EXPECT_EQ(std::get<Command>(parsed).handleText, k.args.back());
+    }
+    EXPECT_EQ(std::get<Command>(Parse({"tree"})).handleText, "");
+    for (auto args : {std::vector<std::string_view>{"ancestors"}, {"ancestors", "1", "2"}, {"ancestors", "x"}})
+        EXPECT_TRUE(std::holds_alternative<UsageError>(Parse(args))) << ::testing::PrintToString(args);
+}
+
 TEST(CommandLineTest, help_and_version_win_over_everything_else) {
     for (auto args : {std::vector<std::string_view>{"--help"}, {"tree", "x", "-h"}, {"bogus", "--help"}}) {
         auto parsed = Parse(args);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/ancestors.h"
 #include "cli/tree_json_writer.h"
 #include "cli/tree_text_writer.h"
 #include "cli/tree_walk.h"
@@ -28,7 +30,8 @@ protected:
     InfoProgramTest() {
         desktop.AddTask(0x1A2B, "NOTEPAD");
         desktop.AddModule("NOTEPAD", "C:\\WINDOWS\\NOTEPAD.EXE");
-        notepad = desktop.AddWindow(0, {0x1234, "Notepad", "Unbenannt - Editor", {10, 10, 310, 210}, true, 0x1A2B});
+        notepad = desktop.AddWindow(0, {0x1234, "Notepad", "Unbenannt - Editor", {10, 10, 310, 210}, true, 0x1A2B, 2,
+                                        "notepad"});
         button = desktop.AddWindow(notepad, {0x01F4, "Button", "OK", {20, 20, 80, 40}, true, 0x1A2B});
         edit = desktop.AddWindow(notepad, {0xFF38, "Edit", "", {20, 50, 300, 200}, true, 0x1A2B});
         inner = desktop.AddWindow(edit, {0x0234, "Static", "a/b:c", {30, 60, 40, 70}, true, 0x1A2B});
@@ -54,9 +57,9 @@ TEST_F(InfoProgramTest, window_prints_the_seven_rows_in_the_main_windows_order) 
     ASSERT_EQ(Run({"window", " 4660"}), kExitOk);
     EXPECT_EQ(out.str(),
               "Taskhandle: 6699\n"
-              "hWnd:  4660\n"
+              "hWnd:  4660 (0x1234)\n"
               "Klassenname: Notepad\n"
-              "Parenthwnd:  16\n"
+              "Parenthwnd:  16 (0x10)\n"
               "Modulname: NOTEPAD\n"
               "Programmpfad: c:\\windows\\notepad.exe\n"
               "Fenstertext: Unbenannt - Editor\n");
@@ -66,16 +69,17 @@ TEST_F(InfoProgramTest, window_prints_the_seven_rows_in_the_main_windows_order) 
 TEST_F(InfoProgramTest, every_handle_form_names_the_same_window) {
     for (std::string_view form : {" 4660", "4660", "0x1234", "0X1234"}) {
         ASSERT_EQ(Run({"window", form}), kExitOk) << form;
-        EXPECT_NE(out.str().find("hWnd:  4660\n"), std::string::npos) << form;
+        EXPECT_NE(out.str().find("hWnd:  4660 (0x1234)\n"), std::string::npos) << form;
     }
     ASSERT_EQ(Run({"window", "-200"}), kExitOk);
-    EXPECT_NE(out.str().find("hWnd: -200\nKlassenname: Edit\n"), std::string::npos);
+    EXPECT_NE(out.str().find("hWnd: -200 (0xffffff38)\nKlassenname: Edit\n"), std::string::npos);
     EXPECT_NE(out.str().find("Fenstertext: (kein Text)\n"), std::string::npos);
 }
 
 TEST_F(InfoProgramTest, at_describes_the_deepest_window_at_the_point) {
     ASSERT_EQ(Run({"at", "35", "65"}), kExitOk);
-    EXPECT_NE(out.str().find("hWnd:  564\nKlassenname: Static\nParenthwnd: -200\n"), std::string::npos)
+    EXPECT_NE(out.str().find("hWnd:  564 (0x234)\nKlassenname: Static\nParenthwnd: -200 (0xffffff38)\n"),
+              std::string::npos)
         << out.str();
 }
 
@@ -83,7 +87,8 @@ TEST_F(InfoProgramTest, window_json_has_named_fields_with_handles_as_numbers) {
     ASSERT_EQ(Run({"window", "0x1234", "--json"}), kExitOk);
     EXPECT_EQ(out.str(),
               R"({"task":6699,"handle":4660,"class":"Notepad","parent":16,"module":"NOTEPAD",)"
-              R"("path":"c:\\windows\\notepad.exe","text":"Unbenannt - Editor"})"
+              R"("path":"c:\\windows\\notepad.exe","text":"Unbenannt - Editor",)"
+              R"("x":10,"y":10,"width":300,"height":200,"border_width":2,"map_state":"viewable","instance":"notepad"})"
               "\n");
 }
 
@@ -132,11 +137,16 @@ TEST_F(InfoProgramTest, tree_without_handle_starts_at_the_root) {
 
 TEST_F(InfoProgramTest, tree_json_nests_children_in_their_parents) {
     ASSERT_EQ(Run({"--json", "tree", "4660"}), kExitOk);
+    // The edit field has no text: null, never the line's "(none)".
     EXPECT_EQ(out.str(),
-              R"({"class":"Notepad","text":"Unbenannt - Editor","handle":4660,"children":[)"
-              R"({"class":"Button","text":"OK","handle":500,"children":[]},)"
-              R"j({"class":"Edit","text":"(none)","handle":-200,"children":[)j"
-              R"({"class":"Static","text":"a/b:c","handle":564,"children":[]}]}]})"
+              R"({"class":"Notepad","text":"Unbenannt - Editor","handle":4660,"x":10,"y":10,"width":300,)"
+              R"("height":200,"border_width":2,"map_state":"viewable","instance":"notepad","children":[)"
+              R"({"class":"Button","text":"OK","handle":500,"x":20,"y":20,"width":60,"height":20,)"
+              R"("border_width":0,"map_state":"viewable","instance":null,"children":[]},)"
+              R"({"class":"Edit","text":null,"handle":-200,"x":20,"y":50,"width":280,"height":150,)"
+              R"("border_width":0,"map_state":"viewable","instance":null,"children":[)"
+              R"({"class":"Static","text":"a/b:c","handle":564,"x":30,"y":60,"width":10,"height":10,)"
+              R"("border_width":0,"map_state":"viewable","instance":null,"children":[]}]}]})"
               "\n");
 }
 
@@ -145,7 +155,7 @@ TEST_F(InfoProgramTest, json_escapes_a_title_with_a_newline_a_tab_and_invalid_ut
     ASSERT_EQ(Run({"--json", "window", "500"}), kExitOk);
     EXPECT_NE(out.str().find(R"("text":"eins\u000azwei\u0009drei )"
                              "\xEF\xBF\xBD\xEF\xBF\xBD"
-                             R"( \"x\""})"),
+                             R"( \"x\"","x":20,)"),
               std::string::npos)
         << out.str();
     ASSERT_EQ(Run({"--json", "tree", "500"}), kExitOk);
@@ -166,6 +176,124 @@ TEST_F(InfoProgramTest, the_details_and_the_tree_are_asked_for_ahead_and_then_fo
     EXPECT_TRUE(asked[1].ended);
 }
 
+TEST_F(InfoProgramTest, ancestors_lists_the_window_and_its_parents_up_to_the_desktop) {
+    ASSERT_EQ(Run({"ancestors", "564"}), kExitOk);
+    EXPECT_EQ(out.str(),
+              "Classname:Static/Caption:a/b:c/HWND: 564\n"
+              "Classname:Edit/Caption:(none)/HWND:-200\n"
+              "Classname:Notepad/Caption:Unbenannt - Editor/HWND: 4660\n"
+              "Classname:#32769/Caption:(none)/HWND: 16\n");
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(Run({"--json", "ancestors", "0xffffff38"}), kExitOk);
+    EXPECT_EQ(out.str(),
+              R"([{"class":"Edit","text":null,"handle":-200,"x":20,"y":50,"width":280,"height":150,)"
+              R"("border_width":0,"map_state":"viewable","instance":null},)"
+              R"({"class":"Notepad","text":"Unbenannt - Editor","handle":4660,"x":10,"y":10,"width":300,)"
+              R"("height":200,"border_width":2,"map_state":"viewable","instance":"notepad"},)"
+              R"({"class":"#32769","text":null,"handle":16,"x":0,"y":0,"width":640,"height":480,)"
+              R"("border_width":0,"map_state":"viewable","instance":null}])"
+              "\n");
+}
+
+// A window without text and one whose text is the fallback itself: the same in the text forms,
+// told apart in JSON.
+TEST_F(InfoProgramTest, json_tells_a_window_without_text_from_one_titled_like_the_fallback) {
+    const winops::Hwnd titled = desktop.AddWindow(notepad, {0x0300, "Static", "(kein Text)", {}, true, 0});
+    const winops::Hwnd none = desktop.AddWindow(notepad, {0x0301, "Static", "(none)", {}, true, 0});
+    struct Case {
+        winops::Hwnd hwnd;
+        std::string_view shown;  // by `window`
+        std::string_view caption;  // in the tree's line
+        std::string_view json;  // the text in every JSON form
+    };
+    for (const Case& k : {Case{edit, "(kein Text)", "(none)", "null"},
+                          Case{titled, "(kein Text)", "(kein Text)", R"j("(kein Text)")j"},
+                          Case{none, "(none)", "(none)", R"j("(none)")j"}}) {
+        const std::string handle = std::to_string(k.hwnd);
+        SCOPED_TRACE(handle);
+        const std::string key = R"("text":)" + std::string(k.json) + ",";
+        ASSERT_EQ(Run({"window", handle}), kExitOk);
+        EXPECT_NE(out.str().find("Fenstertext: " + std::string(k.shown) + "\n"), std::string::npos) << out.str();
+        ASSERT_EQ(Run({"tree", handle}), kExitOk);
+        EXPECT_NE(out.str().find("/Caption:" + std::string(k.caption) + "/HWND:"), std::string::npos) << out.str();
+        for (std::string_view command : {"window", "tree", "ancestors"}) {
+            ASSERT_EQ(Run({"--json", command, handle}), kExitOk);
+            EXPECT_NE(out.str().find(key), std::string::npos) << command << ": " << out.str();
+        }
+    }
+}
+
+TEST_F(InfoProgramTest, a_handle_naming_no_window_is_named_as_it_was_written) {
+    for (auto args : {std::vector<std::string_view>{"window", "0xdeadbeef"}, {"tree", "4321"}, {"ancestors", "-17"},
+                      {"--json", "window", " 0"}, {"ancestors", "0X4321"}}) {
+        EXPECT_EQ(Run(args), kExitNoWindow);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), "fensterlot-info: kein Fenster mit dem Handle »" + std::string(args.back()) + "«\n");
+    }
+}
+
+// A desktop whose parents the test chooses: a chain that comes round, or that leads to a window gone.
+class ChosenParentsDesktop : public SimDesktop {
+public:
+    std::map<winops::Hwnd, winops::Hwnd> parents;
+    winops::Hwnd GetParent(winops::Hwnd hwnd) override {
+        const auto chosen = parents.find(hwnd);
+        return chosen != parents.end() ? chosen->second : SimDesktop::GetParent(hwnd);
+    }
+};
+
+struct ChainCase {
+    const char* name;
+    bool loop;  // else the chain leads to a window gone
+    ChainEnd end;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class AncestorsEndTest : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(AncestorsEndTest, a_chain_that_never_reaches_the_root_ends_with_each_window_once) {
+    ChosenParentsDesktop desktop;
+    const winops::Hwnd a = desktop.AddWindow(0, {0, "A", "a", {}, true, 0});
+    const winops::Hwnd b = desktop.AddWindow(a, {0, "B", "b", {}, true, 0});
+    const winops::Hwnd c = desktop.AddWindow(b, {0, "C", "c", {}, true, 0});
+    constexpr winops::Hwnd kGone = 0x4444;
+    desktop.parents[a] = GetParam().loop ? c : kGone;
+    RecordingTreeWriter writer(true);
+    const Chain chain = WriteAncestors(desktop, c, writer, [] { return false; });
+    EXPECT_EQ(chain.end, GetParam().end);
+    EXPECT_EQ(chain.at, GetParam().loop ? c : kGone);
+    EXPECT_TRUE(writer.finished);
+    std::vector<winops::Hwnd> handles;
+    for (const RecordingTreeWriter::Entry& entry : writer.entries) handles.push_back(entry.hwnd);
+    if (GetParam().loop) {
+        EXPECT_EQ(handles, (std::vector<winops::Hwnd>{c, b, a}));
+    } else {
+        EXPECT_EQ(handles, (std::vector<winops::Hwnd>{c, b, a, kGone}));
+        EXPECT_FALSE(writer.entries.back().attributes.has_value()) << "a window gone has none";
+        EXPECT_FALSE(writer.entries.back().className.has_value());
+    }
+    EXPECT_TRUE(writer.entries.front().attributes.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AncestorsEndTest,
+                         ::testing::Values(ChainCase{"loop", true, ChainEnd::Loop},
+                                           ChainCase{"gone", false, ChainEnd::Gone}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InfoProgramTest, a_chain_cut_short_is_written_as_found_and_said_so) {
+    ChosenParentsDesktop looping;
+    const winops::Hwnd a = looping.AddWindow(0, {0x0500, "A", "a", {}, true, 0});
+    const winops::Hwnd b = looping.AddWindow(a, {0x0501, "B", "b", {}, true, 0});
+    looping.parents[a] = b;
+    const auto parsed = ParseCommandLine(std::vector<std::string_view>{"--json", "ancestors", "1281"});
+    EXPECT_EQ(RunCommand(std::get<Command>(parsed), looping, looping.Desktop(), out, err, [] { return false; }),
+              kExitNoWindow);
+    EXPECT_EQ(out.str().substr(0, 2), "[{");
+    EXPECT_EQ(out.str().substr(out.str().size() - 3), "}]\n") << "the windows found, as a whole array";
+    EXPECT_EQ(err.str(), "fensterlot-info: die Kette der Elternfenster kehrt bei 1281 (0x501) in sich zurück\n");
+}
+
 TEST(TreeJsonTest, closes_every_level_when_a_deep_branch_ends) {
     // A at 1, B at 2, C at 3, D at 4, then E at 2: three levels close at once.
     const std::vector<TreeWindow> tree{{1, 1, "A", "a", ""}, {2, 2, "B", "b", ""}, {3, 3, "C", "c", ""},
@@ -179,7 +307,9 @@ TEST(TreeJsonTest, closes_every_level_when_a_deep_branch_ends) {
     };
     auto node = [](std::string_view c, int h) {
         return std::string(R"({"class":")") + std::string(c) + R"(","text":")" +
-               static_cast<char>(c[0] - 'A' + 'a') + R"(","handle":)" + std::to_string(h) + R"(,"children":[)";
+               static_cast<char>(c[0] - 'A' + 'a') + R"(","handle":)" + std::to_string(h) +
+               R"(,"x":null,"y":null,"width":null,"height":null,"border_width":null,"map_state":null,)"
+               R"("instance":null,"children":[)";
     };
     EXPECT_EQ(json(tree), node("A", 1) + node("B", 2) + node("C", 3) + node("D", 4) + "]}]}]}," +
                               node("E", 5) + "]}]}\n");

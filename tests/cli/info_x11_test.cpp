@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -40,22 +41,22 @@ struct Outcome {
     std::string err;
 };
 
-// Runs fensterlot-info with `arguments` and collects both outputs and the exit code.
-Outcome RunInfo(const std::vector<std::string>& arguments) {
+// Runs `program` (looked up in PATH) with `arguments` and collects both outputs and the exit code.
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
     Pipe out, err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
-    std::vector<std::string> all{FENSTERLOT_INFO};
+    std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, FENSTERLOT_INFO, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " FENSTERLOT_INFO);
+    if (spawned != 0) throw std::runtime_error("cannot start " + program);
     close(out.Take(1));
     close(err.Take(1));
 
@@ -83,11 +84,21 @@ Outcome RunInfo(const std::vector<std::string>& arguments) {
     return outcome;
 }
 
+// Runs fensterlot-info with `arguments`.
+Outcome RunInfo(const std::vector<std::string>& arguments) { return RunProgram(FENSTERLOT_INFO, arguments); }
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// A window id as xwininfo writes it.
+std::string Hex(xcb_window_t w) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", w);
+    return hex;
 }
 
 QJsonObject ParseObject(const std::string& text) {
@@ -97,6 +108,42 @@ QJsonObject ParseObject(const std::string& text) {
     EXPECT_TRUE(doc.isObject()) << text;
     return doc.object();
 }
+
+QJsonArray ParseArray(const std::string& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in " << text;
+    EXPECT_TRUE(doc.isArray()) << text;
+    return doc.array();
+}
+
+// The object of window `w` in a JSON tree; an empty object where the tree lacks it.
+QJsonObject FindInTree(const QJsonObject& node, xcb_window_t w) {
+    if (node.value("handle").toInteger() == static_cast<qint64>(w)) return node;
+    for (const QJsonValue child : node.value("children").toArray()) {
+        const QJsonObject found = FindInTree(child.toObject(), w);
+        if (!found.isEmpty()) return found;
+    }
+    return {};
+}
+
+// The "  Name: value" lines of xwininfo's answer for a window, with the given options.
+std::map<std::string, std::string> Xwininfo(xcb_window_t w, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {"-id", Hex(w)});
+    const Outcome outcome = RunProgram("xwininfo", arguments);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    std::map<std::string, std::string> fields;
+    for (const std::string& line : Lines(outcome.out)) {
+        const auto colon = line.find(": ");
+        const auto start = line.find_first_not_of(' ');
+        if (colon == std::string::npos || start == std::string::npos || start > colon) continue;
+        fields.emplace(line.substr(start, colon - start), line.substr(line.find_first_not_of(' ', colon + 1)));
+    }
+    return fields;
+}
+
+int Number(const std::string& text) { return std::stoi(text); }
 
 // Whether no control character stands raw in `text`: no C0 character but the newlines that end
 // its lines, no DEL, no C1 character (U+0080 to U+009F, in UTF-8 0xC2 and 0x80 to 0x9F).
@@ -173,18 +220,16 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
     EXPECT_EQ(text.err, "");
     EXPECT_EQ(Lines(text.out), (std::vector<std::string>{
                                    "Taskhandle: " + pid,
-                                   "hWnd:  " + std::to_string(top),
+                                   "hWnd:  " + std::to_string(top) + " (" + Hex(top) + ")",
                                    "Klassenname: FensterlotTest",
-                                   "Parenthwnd:  " + std::to_string(ParentOf(top)),
+                                   "Parenthwnd:  " + std::to_string(ParentOf(top)) + " (" + Hex(ParentOf(top)) + ")",
                                    "Modulname: fensterlot-test",  // /proc/PID/comm keeps 15 bytes
                                    std::string("Programmpfad: ") + FENSTERLOT_TESTWINDOWS,
                                    "Fenstertext: Prüffenster Schließen",
                                }));
 
     // The same values as JSON, the hex handle accepted, the handles as numbers.
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%x", top);
-    const Outcome json = RunInfo({"--json", "window", hex});
+    const Outcome json = RunInfo({"--json", "window", Hex(top)});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const QJsonObject o = ParseObject(json.out);
     EXPECT_EQ(o.value("task").toInteger(), helper.Pid());
@@ -194,7 +239,8 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
     EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-test");
     EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_TESTWINDOWS);
     EXPECT_EQ(o.value("text").toString().toStdString(), "Prüffenster Schließen");
-    EXPECT_EQ(o.size(), 7);
+    EXPECT_EQ(o.value("instance").toString().toStdString(), "fensterlot-test");
+    EXPECT_EQ(o.size(), 14);
 }
 
 TEST_F(InfoX11Test, at_names_the_deepest_window_under_the_point) {
@@ -205,7 +251,8 @@ TEST_F(InfoX11Test, at_names_the_deepest_window_under_the_point) {
     ASSERT_EQ(at.exitCode, 0) << at.err;
     const Outcome byHandle = RunInfo({"window", std::to_string(helper.Id("child0.0"))});
     EXPECT_EQ(at.out, byHandle.out);
-    EXPECT_EQ(Lines(at.out).at(1), "hWnd:  " + std::to_string(helper.Id("child0.0")));
+    EXPECT_EQ(Lines(at.out).at(1), "hWnd:  " + std::to_string(helper.Id("child0.0")) + " (" +
+                                       Hex(helper.Id("child0.0")) + ")");
 
     const Outcome json = RunInfo({"at", px, py, "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
@@ -362,6 +409,152 @@ TEST_F(InfoX11Test, wrong_usage_exits_2_with_the_usage_text) {
         EXPECT_EQ(outcome.exitCode, 2) << testing::PrintToString(args);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find(usage), std::string::npos) << outcome.err;
+    }
+}
+
+// A window without any title property, one titled "(kein Text)" and one without WM_CLASS: the
+// text forms show their fallbacks as the windows do, JSON the raw values, null where there is none.
+TEST_F(InfoX11Test, json_gives_null_where_a_window_has_no_text_or_class_of_its_own_never_a_fallback) {
+    const TestWindows helper({"--window", "ohne,top,20x20+1+1,untitled", "--window", "kein,top,20x20+30+1,title=(kein Text)",
+                              "--window", "klassenlos,top,20x20+60+1,classless"});
+    struct Case {
+        std::string name;
+        std::string textRow;    // the last row of `window`
+        std::string caption;    // the tree line's caption
+        QJsonValue text;        // JSON's
+        QJsonValue className;
+        QJsonValue instance;
+    };
+    const std::vector<Case> cases{
+        {"ohne", "Fenstertext: (kein Text)", "(none)", QJsonValue::Null, "FensterlotExtra", "ohne"},
+        {"kein", "Fenstertext: (kein Text)", "(kein Text)", "(kein Text)", "FensterlotExtra", "kein"},
+        {"klassenlos", "Fenstertext: klassenlos", "klassenlos", "klassenlos", QJsonValue::Null, QJsonValue::Null},
+    };
+    const std::string top = std::to_string(helper.Id("top"));
+    const Outcome tree = RunInfo({"tree", top});
+    const Outcome jsonTree = RunInfo({"--json", "tree", top});
+    ASSERT_EQ(tree.exitCode, 0) << tree.err;
+    ASSERT_EQ(jsonTree.exitCode, 0) << jsonTree.err;
+    const QJsonObject treeRoot = ParseObject(jsonTree.out);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const xcb_window_t w = helper.Id(k.name);
+        const std::string handle = std::to_string(w);
+        const Outcome text = RunInfo({"window", handle});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_EQ(Lines(text.out).back(), k.textRow);
+        const std::string className = k.className.isNull() ? "InputOutput" : k.className.toString().toStdString();
+        EXPECT_NE(tree.out.find("  Classname:" + className + "/Caption:" + k.caption + "/HWND: " + handle + "\n"),
+                  std::string::npos)
+            << tree.out;
+
+        const Outcome window = RunInfo({"--json", "window", handle});
+        const Outcome ancestors = RunInfo({"--json", "ancestors", handle});
+        ASSERT_EQ(window.exitCode, 0) << window.err;
+        ASSERT_EQ(ancestors.exitCode, 0) << ancestors.err;
+        const std::vector<std::pair<std::string, QJsonObject>> objects{
+            {"window", ParseObject(window.out)},
+            {"tree", FindInTree(treeRoot, w)},
+            {"ancestors", ParseArray(ancestors.out).at(0).toObject()}};
+        for (const auto& [command, o] : objects) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(w));
+            EXPECT_EQ(o.value("text"), k.text);
+            EXPECT_EQ(o.value("class"), k.className);
+            EXPECT_EQ(o.value("instance"), k.instance);
+        }
+    }
+}
+
+// The chain of parents against xwininfo's "Parent window id" lines, followed up to the root (whose
+// parent is 0x0); each line as the tree writes that window's, the window first.
+TEST_F(InfoX11Test, ancestors_follows_the_parents_xwininfo_names_up_to_the_root) {
+    const TestWindows helper({"--title", "Ahnen", "--children", "2", "--grandchildren", "2"});
+    for (const std::string name : {"child1.0", "top"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> chain;
+        for (std::string id = Hex(helper.Id(name)); id != "0x0";) {
+            chain.push_back(id);
+            const std::map<std::string, std::string> fields = Xwininfo(static_cast<xcb_window_t>(std::stoul(id, nullptr, 16)), {"-children"});
+            ASSERT_TRUE(fields.count("Parent window id")) << id;
+            id = fields.at("Parent window id").substr(0, fields.at("Parent window id").find(' '));
+            ASSERT_LT(chain.size(), 20u) << "xwininfo's parents go round";
+        }
+        ASSERT_GE(chain.size(), 2u);
+
+        const Outcome text = RunInfo({"ancestors", chain.front()});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_EQ(text.err, "");
+        const std::vector<std::string> lines = Lines(text.out);
+        ASSERT_EQ(lines.size(), chain.size()) << text.out;
+        const Outcome json = RunInfo({"--json", "ancestors", chain.front()});
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        const QJsonArray objects = ParseArray(json.out);
+        ASSERT_EQ(objects.size(), static_cast<qsizetype>(chain.size()));
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const xcb_window_t w = static_cast<xcb_window_t>(std::stoul(chain[i], nullptr, 16));
+            const Outcome own = RunInfo({"tree", chain[i]});
+            ASSERT_EQ(own.exitCode, 0) << own.err;
+            EXPECT_EQ(lines[i], Lines(own.out).front()) << i;
+            EXPECT_EQ(objects.at(static_cast<qsizetype>(i)).toObject().value("handle").toInteger(), static_cast<qint64>(w));
+        }
+    }
+}
+
+// The outer rectangle, border and map state of windows of each kind, by each command, against
+// xwininfo: its absolute upper-left corner is the outer one, its size the inside's.
+TEST_F(InfoX11Test, place_border_and_map_state_agree_with_xwininfo_in_every_command) {
+    const TestWindows helper({"--geometry", "200x150+120+90", "--window", "umrandet,top,50x40+10+20,border=3",
+                              "--window", "versteckt,top,30x30+5+60,unmapped", "--window", "darunter,versteckt,10x10+2+3,border=1",
+                              "--window", "durchlässig,top,5x5+100+7,input-only"});
+    const std::map<std::string, std::string> mapStates{
+        {"IsViewable", "viewable"}, {"IsUnMapped", "unmapped"}, {"IsUnviewable", "unviewable"}};
+    const std::string top = std::to_string(helper.Id("top"));
+    const Outcome jsonTree = RunInfo({"--json", "tree", top});
+    ASSERT_EQ(jsonTree.exitCode, 0) << jsonTree.err;
+    const QJsonObject treeRoot = ParseObject(jsonTree.out);
+    for (const std::string name : {"top", "umrandet", "versteckt", "darunter", "durchlässig"}) {
+        SCOPED_TRACE(name);
+        const xcb_window_t w = helper.Id(name);
+        const std::map<std::string, std::string> facts = Xwininfo(w);
+        const int border = Number(facts.at("Border width"));
+        const Outcome window = RunInfo({"--json", "window", std::to_string(w)});
+        const Outcome ancestors = RunInfo({"--json", "ancestors", std::to_string(w)});
+        ASSERT_EQ(window.exitCode, 0) << window.err;
+        ASSERT_EQ(ancestors.exitCode, 0) << ancestors.err;
+        const std::vector<std::pair<std::string, QJsonObject>> objects{
+            {"window", ParseObject(window.out)},
+            {"tree", FindInTree(treeRoot, w)},
+            {"ancestors", ParseArray(ancestors.out).at(0).toObject()}};
+        for (const auto& [command, o] : objects) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(o.value("x").toInteger(), Number(facts.at("Absolute upper-left X")));
+            EXPECT_EQ(o.value("y").toInteger(), Number(facts.at("Absolute upper-left Y")));
+            EXPECT_EQ(o.value("width").toInteger() - 2 * border, Number(facts.at("Width")));
+            EXPECT_EQ(o.value("height").toInteger() - 2 * border, Number(facts.at("Height")));
+            EXPECT_EQ(o.value("border_width").toInteger(), border);
+            EXPECT_EQ(o.value("map_state").toString().toStdString(), mapStates.at(facts.at("Map State")));
+        }
+    }
+    // The kinds asked for are there: a border, and each map state.
+    EXPECT_EQ(Xwininfo(helper.Id("umrandet")).at("Border width"), "3");
+    EXPECT_EQ(Xwininfo(helper.Id("versteckt")).at("Map State"), "IsUnMapped");
+    EXPECT_EQ(Xwininfo(helper.Id("darunter")).at("Map State"), "IsUnviewable");
+}
+
+// A handle that names no window is named as it was written, in whichever form.
+TEST_F(InfoX11Test, a_handle_naming_no_window_is_named_as_it_was_written) {
+    TestWindows helper;
+    const std::string gone = std::to_string(helper.Id("top"));
+    helper.Stop();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"window", "0xdeadbeef"}, std::vector<std::string>{"ancestors", gone},
+          std::vector<std::string>{"--json", "tree", "-200"}, std::vector<std::string>{"window", " 0"},
+          std::vector<std::string>{"ancestors", "0X7FFFFFF0"}}) {
+        const Outcome outcome = RunInfo(args);
+        EXPECT_EQ(outcome.exitCode, 1) << args.back();
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "fensterlot-info: kein Fenster mit dem Handle »" + args.back() + "«\n");
     }
 }
 

@@ -1,7 +1,9 @@
 // A tree writer for tests: keeps what it is told of each window, and whether it was finished.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/tree_writer.h"
@@ -13,14 +15,21 @@ public:
     struct Entry {
         winops::Hwnd hwnd = 0;
         int depth = 0;
-        std::string className;
-        std::string text;
+        std::optional<std::string> className;
+        std::optional<std::string> text;
         std::string line;
+        std::optional<winops::WindowAttributes> attributes;
     };
 
+    explicit RecordingTreeWriter(bool wantsAttributes = false) : wantsAttributes_(wantsAttributes) {}
+
     bool Window(const TreeWindow& window) override {
-        entries.push_back({window.hwnd, window.depth, std::string(window.className), std::string(window.text),
-                           std::string(window.line)});
+        auto copy = [](std::optional<std::string_view> text) {
+            return text ? std::optional<std::string>(*text) : std::nullopt;
+        };
+        entries.push_back({window.hwnd, window.depth, copy(window.className), copy(window.text),
+                           std::string(window.line),
+                           window.attributes ? std::optional(*window.attributes) : std::nullopt});
         return true;
     }
     bool Finish() override {
@@ -28,8 +37,13 @@ public:
         return true;
     }
 
+    bool WantsAttributes() const override { return wantsAttributes_; }
+
     std::vector<Entry> entries;
     bool finished = false;
+
+private:
+    bool wantsAttributes_;
 };
 
 }  // namespace cli

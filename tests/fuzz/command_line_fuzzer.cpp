@@ -109,7 +109,7 @@ bool MakeACommand(const Arguments& sorted) {
     const std::string_view verb = sorted.words.front();
     const std::size_t rest = sorted.words.size() - 1;
     if (verb == "at") return rest == 2 && IsCoordinateText(sorted.words[1]) && IsCoordinateText(sorted.words[2]);
-    if (verb == "window") return rest == 1 && ReadHandleArgumentByHand(sorted.words[1]);
+    if (verb == "window" || verb == "ancestors") return rest == 1 && ReadHandleArgumentByHand(sorted.words[1]);
     if (verb == "tree") return rest == 0 || (rest == 1 && ReadHandleArgumentByHand(sorted.words[1]));
     return false;
 }
@@ -128,16 +128,21 @@ void CheckCommand(const cli::Command& command, const Arguments& sorted) {
         case Action::At:
             Check(verb == "at" && rest == 2, "at takes two coordinates", verb);
             Check(IsCoordinate(command.x) && IsCoordinate(command.y), "a coordinate is within 16 bits");
-            Check(!command.handle, "at has no handle");
+            Check(!command.handle && command.handleText.empty(), "at has no handle");
             break;
         case Action::Window:
-            Check(verb == "window" && rest == 1, "window takes one handle", verb);
-            Check(command.handle == cli::ParseHandleArgument(sorted.words[1]), "window's handle is its argument");
+        case Action::Ancestors:
+            Check(verb == (command.action == Action::Window ? "window" : "ancestors") && rest == 1,
+                  "window and ancestors take one handle", verb);
+            Check(command.handle == cli::ParseHandleArgument(sorted.words[1]), "the handle is the argument");
+            Check(command.handleText == sorted.words[1], "the handle is kept as written");
             break;
         case Action::Tree:
             Check(verb == "tree" && rest <= 1, "tree takes at most one handle", verb);
             Check(rest == 0 ? !command.handle : command.handle == cli::ParseHandleArgument(sorted.words[1]),
                   "tree's handle is its argument, or none");
+            Check(command.handleText == (rest == 0 ? std::string_view() : sorted.words[1]),
+                  "tree's handle is kept as written, or none");
             break;
         case Action::Help:
         case Action::Version:

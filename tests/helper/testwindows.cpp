@@ -3,12 +3,15 @@
 // usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--compound-text-title BYTES]
 //        [--class INSTANCE,CLASS] [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
 //        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child]
-//        [--window NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,input-only][,shape=WxH+X+Y/...][,clip=WxH+X+Y/...]]...
+//        [--window NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,input-only][,shape=WxH+X+Y/...][,clip=WxH+X+Y/...]
+//                  [,untitled][,classless][,title=TEXT]]...
 //
 // Each --window makes one more window, child of PARENT ("top" or a window named before), at
 // WxH+X+Y within its parent's inside, above the siblings made before it; mapped unless "unmapped",
 // of class InputOnly with "input-only" (no border then), its bounding shape (or clip shape) the
-// rectangles given, relative to its inside origin, where "shape" (or "clip") is given.
+// rectangles given, relative to its inside origin, where "shape" (or "clip") is given. Its title is
+// its NAME, or TEXT with "title=TEXT" (TEXT holds no comma); "untitled" gives it no title property
+// at all, "classless" no WM_CLASS (else instance NAME, class FensterlotExtra).
 //
 // Prints "<name> <decimal id>" for each window, then "ready", and keeps the windows (painted)
 // until stdin reaches its end or SIGTERM arrives; then exits 0.
@@ -51,6 +54,9 @@ struct ExtraWindow {
     bool inputOnly = false;
     std::vector<Geometry> shape;  // its bounding shape; none: unshaped
     std::vector<Geometry> clip;   // its clip shape; none: unshaped
+    bool titled = true;
+    bool classed = true;
+    std::optional<std::string> title;  // none: its name
 };
 
 struct Options {
@@ -140,6 +146,12 @@ ExtraWindow ParseWindow(std::string_view text, const Options& o) {
             w.mapped = false;
         } else if (field == "input-only") {
             w.inputOnly = true;
+        } else if (field == "untitled") {
+            w.titled = false;
+        } else if (field == "classless") {
+            w.classed = false;
+        } else if (field.starts_with("title=")) {
+            w.title = std::string(field.substr(6));
         } else if (field.starts_with("border=")) {
             w.border = ParseCount(field.substr(7), "border=");
         } else if (field.starts_with("shape=")) {
@@ -455,8 +467,8 @@ void MakeExtraWindows(Connection& c, Maker& maker, const Options& o, xcb_window_
             id = maker.Create(parent, w.geometry.x, w.geometry.y, w.geometry.width, w.geometry.height, w.border,
                               colour, false);
         }
-        maker.SetTitle(id, w.name);
-        maker.SetClass(id, w.name, "FensterlotExtra");
+        if (w.titled) maker.SetTitle(id, w.title.value_or(w.name));
+        if (w.classed) maker.SetClass(id, w.name, "FensterlotExtra");
         SetShape(c, id, XCB_SHAPE_SK_BOUNDING, w.shape);
         SetShape(c, id, XCB_SHAPE_SK_CLIP, w.clip);
         if (w.mapped) xcb_map_window(c.get(), id);

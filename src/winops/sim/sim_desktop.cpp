@@ -286,6 +286,23 @@ bool SimDesktop::GetWindowRect(Hwnd hwnd, Rect& rect) {
     return true;
 }
 
+bool SimDesktop::GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) {
+    Count("GetWindowAttributes");
+    attributes = {};
+    const Window* window = Find(hwnd);
+    if (!window) return false;
+    attributes.outer = window->facts.rect;
+    attributes.borderWidth = window->facts.borderWidth;
+    attributes.instance = window->facts.instance;
+    attributes.mapState = MapState::Unmapped;
+    if (window->facts.visible) {
+        attributes.mapState = MapState::Viewable;
+        for (const Window* above = Find(window->parent); above; above = Find(above->parent))
+            if (!above->facts.visible) attributes.mapState = MapState::Unviewable;
+    }
+    return true;
+}
+
 // --- Who owns it ---
 
 Htask SimDesktop::GetWindowTask(Hwnd hwnd) {

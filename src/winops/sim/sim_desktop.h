@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,8 @@ struct WindowFacts {
     Rect rect;  // outer rectangle, screen coordinates
     bool visible = true;
     Htask task = 0;
+    int borderWidth = 0;                  // the part of `rect` that is border, on each side
+    std::optional<std::string> instance = std::nullopt;  // the program's name for the window, if any
 };
 
 // Device contexts and pens obtained from the desktop and given back.
@@ -97,6 +100,9 @@ public:
     int GetClassName(Hwnd hwnd, std::string& buffer, int size) override;
     int GetWindowText(Hwnd hwnd, std::string& buffer, int size) override;
     bool GetWindowRect(Hwnd hwnd, Rect& rect) override;
+    // Viewable where the window and every ancestor are visible, unviewable where only an ancestor
+    // is hidden; every class is the window's own.
+    bool GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) override;
     Htask GetWindowTask(Hwnd hwnd) override;
     bool TaskFindHandle(TaskEntry& entry, Htask task) override;
     bool ModuleFindName(ModuleEntry& entry, const std::string& module) override;

@@ -8,6 +8,7 @@
 #include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
 #include "winops/x11/x11_queries.h"
+#include "winops/x11/x11_window_attributes.h"
 
 namespace winops::x11 {
 
@@ -124,6 +125,13 @@ bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) {
         }
     }
     return QueryOuterRect(*x_, hwnd, rect);
+}
+
+bool X11WindowSystem::GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) {
+    if (prefetch_) {
+        if (const auto known = prefetch_->Attributes(hwnd, attributes)) return *known;
+    }
+    return QueryWindowAttributes(*x_, hwnd, attributes);
 }
 
 Htask X11WindowSystem::GetWindowTask(Hwnd hwnd) {

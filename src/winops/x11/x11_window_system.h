@@ -40,6 +40,7 @@ public:
     int GetClassName(Hwnd hwnd, std::string& buffer, int size) override;
     int GetWindowText(Hwnd hwnd, std::string& buffer, int size) override;
     bool GetWindowRect(Hwnd hwnd, Rect& rect) override;
+    bool GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) override;
 
     Htask GetWindowTask(Hwnd hwnd) override;
     bool TaskFindHandle(TaskEntry& entry, Htask task) override;

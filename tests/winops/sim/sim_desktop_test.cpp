@@ -212,6 +212,50 @@ TEST_F(SimDesktopTest, the_query_hook_runs_before_class_and_child_queries_and_ma
     EXPECT_EQ(desktop.GetChildWindows(parent), (std::vector<Hwnd>{b}));
 }
 
+// The map state follows the window's own visibility and that of every window above it.
+TEST_F(SimDesktopTest, attributes_tell_the_place_border_instance_and_map_state) {
+    WindowFacts outerFacts;
+    outerFacts.className = "Rahmen";
+    outerFacts.rect = {10, 20, 110, 90};
+    outerFacts.borderWidth = 2;
+    outerFacts.instance = "rahmen";
+    const Hwnd outer = desktop.AddWindow(0, outerFacts);
+    const Hwnd middle = Add(outer, "Mitte", {12, 22, 60, 60});
+    const Hwnd inner = Add(middle, "Innen", {14, 24, 30, 30});
+
+    struct Case {
+        const char* what;
+        bool outerVisible, middleVisible;
+        MapState outer, middle, inner;
+    };
+    for (const Case& k : {Case{"all shown", true, true, MapState::Viewable, MapState::Viewable, MapState::Viewable},
+                          Case{"the middle hidden", true, false, MapState::Viewable, MapState::Unmapped,
+                               MapState::Unviewable},
+                          Case{"the top hidden", false, true, MapState::Unmapped, MapState::Unviewable,
+                               MapState::Unviewable}}) {
+        SCOPED_TRACE(k.what);
+        desktop.SetVisible(outer, k.outerVisible);
+        desktop.SetVisible(middle, k.middleVisible);
+        const std::vector<std::pair<Hwnd, MapState>> expected{{outer, k.outer}, {middle, k.middle}, {inner, k.inner}};
+        for (const auto& [hwnd, state] : expected) {
+            WindowAttributes attributes;
+            ASSERT_TRUE(desktop.GetWindowAttributes(hwnd, attributes));
+            EXPECT_EQ(attributes.mapState, state) << hwnd;
+        }
+    }
+
+    WindowAttributes attributes;
+    ASSERT_TRUE(desktop.GetWindowAttributes(outer, attributes));
+    EXPECT_EQ(attributes.outer, (Rect{10, 20, 110, 90}));
+    EXPECT_EQ(attributes.borderWidth, 2);
+    EXPECT_EQ(attributes.instance, "rahmen");
+    ASSERT_TRUE(desktop.GetWindowAttributes(inner, attributes));
+    EXPECT_EQ(attributes.instance, std::nullopt);
+    desktop.DestroyWindow(outer);
+    EXPECT_FALSE(desktop.GetWindowAttributes(inner, attributes));
+    EXPECT_EQ(attributes, WindowAttributes{});
+}
+
 TEST_F(SimDesktopTest, copy_mode_paints_the_pen_colour_given_as_blue_green_red) {
     const Hwnd hwnd = Add(0, "Box", {10, 10, 20, 20});
     const Hdc dc = desktop.GetWindowDC(hwnd);

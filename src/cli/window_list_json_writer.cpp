@@ -1,0 +1,30 @@
+// Windows as one JSON array of objects, in the order they come: the chain of a window's parents.
+#include "cli/window_list_json_writer.h"
+
+#include "cli/window_json.h"
+
+namespace cli {
+
+WindowListJsonWriter::WindowListJsonWriter(std::ostream& out, std::size_t capacity) : buffer_(out, capacity) {
+    json_.BeginArray();
+}
+
+bool WindowListJsonWriter::Window(const TreeWindow& window) {
+    json_.BeginObject();
+    json_.Key("class");
+    WriteRawText(json_, window.className);
+    json_.Key("text");
+    WriteRawText(json_, window.text);
+    json_.Key("handle");
+    json_.Integer(window.hwnd);
+    WriteAttributes(json_, window.attributes);
+    json_.EndObject();
+    return buffer_.Write(json_.Take());
+}
+
+bool WindowListJsonWriter::Finish() {
+    json_.EndArray();
+    return buffer_.Write(json_.Take() + '\n') && buffer_.Flush();
+}
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+// One window as fensterlot-info reads it for a line or a JSON object: class, text and attributes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "winops/records.h"
+#include "winops/text_query.h"
+#include "winops/window_system.h"
+
+namespace cli {
+
+struct WindowReading {
+    winops::Hwnd hwnd = 0;
+    winops::QueriedText className;
+    winops::QueriedText text;
+    // Where asked, and where the window system told them (the window exists, and the backend knows).
+    std::optional<winops::WindowAttributes> attributes;
+
+    // The class as a script wants it: none where the query gave none, or gave the window system's
+    // stand-in for a window that names no class of its own. Valid while the reading lives.
+    std::optional<std::string_view> OwnClass() const;
+    // The text, none where the window has none: never the fallback a window shows for it.
+    std::optional<std::string_view> Text() const;
+    // The browser's line of the window.
+    std::string Line() const;
+};
+
+// Asks for the class name and the text as the windows ask (into buffers of 255 blanks), and, with
+// `withAttributes`, GetWindowAttributes.
+WindowReading ReadWindow(winops::WindowSystem& ws, winops::Hwnd hwnd, bool withAttributes);
+
+}  // namespace cli
