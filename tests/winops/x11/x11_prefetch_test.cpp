@@ -128,7 +128,7 @@ TEST_F(X11PrefetchTest, a_subtree_holds_each_windows_children_class_and_text_as_
 }
 
 // A tree of several batches, a level of it spread over more than one, with and without WM_CLASS
-// (so that the core classes of one batch are taken along with the next).
+// (those without take their core class from the attributes asked in the same batch).
 TEST_F(X11PrefetchTest, a_subtree_larger_than_a_batch_is_held_whole) {
     constexpr int kChildren = 3;
     const int grandchildren = static_cast<int>(X11Prefetch::kSubtreeBatch) * 2 / kChildren + 7;
