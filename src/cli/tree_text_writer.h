@@ -7,10 +7,12 @@
 
 #include "cli/output_buffer.h"
 #include "cli/tree_writer.h"
+#include "more/subtree_text.h"
 
 namespace cli {
 
-inline constexpr std::size_t kTreeIndent = 2;
+// The indent of the browser's copied lines, so that a copy and the tree read alike.
+inline constexpr std::size_t kTreeIndent = more::kSubtreeIndent;
 
 // One line a window: kTreeIndent blanks for each level below the first, then the browser's line
 // with its control characters written as escapes (winops::EscapeControlCharacters), so that no

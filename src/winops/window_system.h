@@ -11,8 +11,9 @@ namespace winops {
 
 class WindowSystem;
 
-// The ancestor of `hwnd` (or `hwnd` itself) whose parent is the desktop window, by GetParent;
-// the desktop window, 0 or a window whose chain has gone (or loops) give themselves.
+// The ancestor of `hwnd` (or `hwnd` itself) whose parent is the desktop window, by GetParent: the
+// highest window found below a parent of 0. The desktop window and 0 give themselves, and so does
+// a window whose chain of parents loops.
 Hwnd TopLevelAncestor(WindowSystem& ws, Hwnd hwnd);
 
 // One window system (X11, Win32 or the simulated desktop). No failure is reported: a window that
@@ -48,9 +49,8 @@ public:
     virtual int GetClassName(Hwnd hwnd, std::string& buffer, int size) = 0;
     virtual int GetWindowText(Hwnd hwnd, std::string& buffer, int size) = 0;
     virtual bool GetWindowRect(Hwnd hwnd, Rect& rect) = 0;
-    // Its place, border, map state and instance name in one query. False, and `attributes` left
-    // as it is made, for a window that does not exist, and where the window system does not tell:
-    // by default.
+    // Its place, border, map state and instance name in one query. False, with `attributes` reset,
+    // for a window that does not exist, and where the window system does not tell (the default).
     virtual bool GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) {
         static_cast<void>(hwnd);
         attributes = {};
