@@ -11,13 +11,10 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
-#include "helper/own_x_server.h"
-#include "helper/qt_on_x.h"
 #include "helper/test_windows.h"
-#include "wndpeek/form1_layout.h"
+#include "program_on_x.h"
 
 namespace {
 
@@ -32,50 +29,17 @@ constexpr const char* churnPlan = "16,1000,7";
 class ProgramUnderChurn : public testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        ASSERT_TRUE(name != nullptr && display.Ok()) << "no X server; run under scripts/with-x";
-        const char* wm = std::getenv("FENSTERLOT_TEST_WM");
-        withWm = wm != nullptr && *wm != '\0';
+        ASSERT_TRUE(std::getenv("DISPLAY") != nullptr && display.Ok()) << "no X server; run under scripts/with-x";
         ASSERT_TRUE(WaitForWindowManager()) << "the window manager never came up";
         ASSERT_TRUE(WaitForCompositor()) << "the compositing manager never came up";
-        program.emplace(FENSTERLOT_PROGRAM, std::vector<std::string>{}, name);
+        program.emplace(display);
     }
 
     // The About window answered, the main window in the bottom-right corner, inspection mode on.
     void StartInspecting() {
-        const xcb_window_t about = AwaitWindow("Info");
-        ASSERT_NE(about, 0u) << "no About window";
-        const std::string focus = (withWm ? "xdotool windowactivate --sync " : "xdotool windowfocus --sync ") +
-                                  std::to_string(about) + " sleep 0.2 key Return";
-        ASSERT_EQ(std::system(focus.c_str()), 0);
-        main = AwaitWindow("Fensterlot");
-        ASSERT_NE(main, 0u) << "no main window";
-        ASSERT_TRUE(WaitFor([&] {
-            const ScreenRect frame = MainFrame();
-            return frame.width > 0 && std::abs(frame.x + frame.width - display.Width()) <= 1 &&
-                   std::abs(frame.y + frame.height - display.Height()) <= 1;
-        })) << "the main window never reached the corner";
-        const auto [startX, startY] = ControlPoint("Label7");
-        display.ClickAt(startX, startY);
-        ASSERT_TRUE(WaitFor([&] { return StartFieldRed(); })) << "the click did not start inspection mode";
-        mainFrame = MainFrame();
-    }
-
-    // The viewable program window with this caption, a child of the root or of a window manager's
-    // frame there, once there is one; 0 if none comes.
-    xcb_window_t AwaitWindow(const std::string& caption) {
-        xcb_window_t found = 0;
-        WaitFor([&] {
-            for (const xcb_window_t w : display.ChildrenTopFirst(display.Root())) {
-                std::vector<xcb_window_t> candidates{w};
-                if (withWm)
-                    for (const xcb_window_t inner : display.ChildrenTopFirst(w)) candidates.push_back(inner);
-                for (const xcb_window_t c : candidates)
-                    if (display.NetWmName(c) == caption && Viewable(c)) found = c;
-            }
-            return found != 0;
-        });
-        return found;
+        ASSERT_TRUE(program->OpenMainWindow());
+        ASSERT_TRUE(program->StartInspection());
+        mainFrame = program->MainFrame();
     }
 
     struct Attributes {
@@ -90,7 +54,6 @@ protected:
         std::free(reply);
         return attributes;
     }
-    bool Viewable(xcb_window_t window) { return AttributesOf(window).viewable; }
 
     // The client range of a window id that the server handed out (setup: resource-id-mask).
     std::uint32_t Client(xcb_window_t window) const {
@@ -115,59 +78,11 @@ protected:
         return false;
     }
 
-    ScreenRect MainFrame() { return display.OuterRect(display.TopLevel(main)); }
-
-    // A screen point in the middle of one of the main window's controls, whatever the DPI.
-    std::pair<int, int> ControlPoint(const char* name) {
-        const ScreenRect inside = display.OuterRect(main);
-        const auto& form = wndpeek::Form1Layout();
-        const auto& control = wndpeek::Form1Control(name);
-        return {inside.x + inside.width * (control.left + control.width / 2) / form.insideWidth,
-                inside.y + inside.height * (control.top + control.height / 2) / form.insideHeight};
-    }
-
-    std::uint32_t Pixel(int x, int y) { return ScreenPixels::Grab(display.Connection(), x, y, 1, 1).At(x, y) & 0xFFFFFF; }
-
-    // The start field's left end, clear of its centred text, in the inspection colour.
-    bool StartFieldRed() { return Pixel(display.OuterRect(main).x + 4, ControlPoint("Label7").second) == 0xFF0000; }
-
-    // The screen as every window paints it afresh: a window covers the whole screen for a moment,
-    // and all beneath repaint what it exposes when it goes; taken once it has stayed the same a while.
-    ScreenPixels RepaintedScreen() {
-        xcb_connection_t* c = display.Connection();
-        const xcb_window_t cover = xcb_generate_id(c);
-        const std::uint32_t values[] = {0, 1u};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, display.Root(), 0, 0,
-                          static_cast<std::uint16_t>(display.Width()), static_cast<std::uint16_t>(display.Height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(c, cover);
-        display.Pixels();  // a round trip: the cover is on the screen
-        xcb_destroy_window(c, cover);
-        return SettledScreen();
-    }
-
-    // The screen once it has stayed the same for a while.
-    ScreenPixels SettledScreen() {
-        ScreenPixels last = display.Pixels();
-        int unchanged = 0;
-        WaitFor([&] {
-            std::this_thread::sleep_for(20ms);
-            ScreenPixels now = display.Pixels();
-            unchanged = now == last ? unchanged + 1 : 0;
-            last = std::move(now);
-            return unchanged >= 5;
-        });
-        return last;
-    }
-
     Display display;
-    bool withWm = false;
-    std::optional<ChildProgram> program;
+    std::optional<ProgramOnX> program;
     std::optional<TestWindows> helper;
     std::optional<ChildProgram> churn;
     std::uint32_t churnClient = 0;
-    xcb_window_t main = 0;
     ScreenRect mainFrame;
     ScreenRect region;  // the helper's top-level, where the churn's windows come and go
 };
@@ -204,10 +119,10 @@ TEST_F(ProgramUnderChurn, leaves_no_pixel_changed_once_the_windows_have_gone) {
         std::this_thread::sleep_for(10ms);
         return ProgramShowsOutline();
     })) << "no outline after " << moves << " moves";
-    ASSERT_TRUE(StartFieldRed()) << "inspection mode ended before the release";
+    ASSERT_TRUE(program->StartFieldRed()) << "inspection mode ended before the release";
 
     display.Click();
-    ASSERT_TRUE(WaitFor([&] { return !StartFieldRed(); })) << "the release did not end inspection mode";
+    ASSERT_TRUE(WaitFor([&] { return !program->StartFieldRed(); })) << "the release did not end inspection mode";
     ASSERT_TRUE(WaitFor([&] { return !ProgramShowsOutline(); })) << "an outline stays after inspection mode";
     // The churn ends, and the server takes its windows away.
     churn->Signal(SIGTERM);
@@ -215,10 +130,10 @@ TEST_F(ProgramUnderChurn, leaves_no_pixel_changed_once_the_windows_have_gone) {
     ASSERT_TRUE(churnEnd) << "the churn still runs";
     EXPECT_EQ(churnEnd->exitCode, 0) << churnEnd->err;
     ASSERT_TRUE(WaitFor([&] { return display.ChildrenTopFirst(backdrop).empty(); })) << "the churn's windows stay";
-    ASSERT_TRUE(program->Running()) << "the program ended under the churn";
+    ASSERT_TRUE(program->process().Running()) << "the program ended under the churn";
 
-    const ScreenPixels shown = SettledScreen();
-    const ScreenPixels repainted = RepaintedScreen();
+    const ScreenPixels shown = SettledScreen(display);
+    const ScreenPixels repainted = RepaintedScreen(display);
     std::size_t changed = 0;
     for (const auto& point : shown.DifferencesFrom(repainted)) changed += mainFrame.Contains(point.x, point.y) ? 0 : 1;
     EXPECT_EQ(changed, 0u) << "after " << moves << " pointer moves and " << churnEnd->err;
