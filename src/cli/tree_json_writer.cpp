@@ -18,13 +18,7 @@ bool TreeJsonWriter::Window(const TreeWindow& window) {
     any_ = true;
     CloseDownTo(window.depth);
     json_.BeginObject();
-    json_.Key("class");
-    WriteRawText(json_, window.className);
-    json_.Key("text");
-    WriteRawText(json_, window.text);
-    json_.Key("handle");
-    json_.Integer(window.hwnd);
-    WriteAttributes(json_, window.attributes);
+    WriteWindowFields(json_, window);
     json_.Key("children");
     json_.BeginArray();
     openDepth_ = window.depth;

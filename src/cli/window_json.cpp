@@ -1,7 +1,6 @@
 // The parts of a window's JSON object that every command writes alike: raw texts and attributes.
 #include "cli/window_json.h"
 
-
 namespace cli {
 namespace {
 
@@ -42,6 +41,16 @@ void WriteAttributes(JsonWriter& json, const winops::WindowAttributes* attribute
     json.Key("instance");
     WriteRawText(json, attributes && attributes->instance ? std::optional<std::string_view>(*attributes->instance)
                                                           : std::nullopt);
+}
+
+void WriteWindowFields(JsonWriter& json, const TreeWindow& window) {
+    json.Key("class");
+    WriteRawText(json, window.className);
+    json.Key("text");
+    WriteRawText(json, window.text);
+    json.Key("handle");
+    json.Integer(window.hwnd);
+    WriteAttributes(json, window.attributes);
 }
 
 }  // namespace cli

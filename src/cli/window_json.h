@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/json_writer.h"
+#include "cli/tree_writer.h"
 #include "winops/records.h"
 
 namespace cli {
@@ -17,5 +18,9 @@ void WriteRawText(JsonWriter& json, std::optional<std::string_view> text);
 // or null where the window gives none), with their values; every value null where `attributes`
 // is null (the window is gone, or the window system does not tell).
 void WriteAttributes(JsonWriter& json, const winops::WindowAttributes* attributes);
+
+// The fields of one window's object, in the order the tree and the chain write them: "class",
+// "text" (raw), "handle", then the attributes.
+void WriteWindowFields(JsonWriter& json, const TreeWindow& window);
 
 }  // namespace cli

@@ -11,13 +11,7 @@ WindowListJsonWriter::WindowListJsonWriter(std::ostream& out, std::size_t capaci
 
 bool WindowListJsonWriter::Window(const TreeWindow& window) {
     json_.BeginObject();
-    json_.Key("class");
-    WriteRawText(json_, window.className);
-    json_.Key("text");
-    WriteRawText(json_, window.text);
-    json_.Key("handle");
-    json_.Integer(window.hwnd);
-    WriteAttributes(json_, window.attributes);
+    WriteWindowFields(json_, window);
     json_.EndObject();
     return buffer_.Write(json_.Take());
 }
