@@ -6,10 +6,6 @@
 // WINDOW, and override-redirect children of the root over the same rectangle of the screen; the
 // same ones in the same order for the same seed. Ends after SECONDS, or at SIGTERM or SIGINT,
 // says on stderr how many operations it did, and exits 0; its windows go with its connection.
-#include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <charconv>
@@ -18,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "helper/signal_fd.h"
 #include "helper/window_churn.h"
 
 namespace {
@@ -49,32 +46,6 @@ fensterlot::testing::ChurnPlan ParsePlan(std::string_view text) {
     return plan;
 }
 
-// The signals that end the churn, taken as readable data rather than by a handler.
-class SignalFd {
-public:
-    SignalFd() {
-        sigemptyset(&set_);
-        sigaddset(&set_, SIGTERM);
-        sigaddset(&set_, SIGINT);
-        sigprocmask(SIG_BLOCK, &set_, nullptr);
-        fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
-    }
-    SignalFd(const SignalFd&) = delete;
-    SignalFd& operator=(const SignalFd&) = delete;
-    ~SignalFd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    // Whether an ending signal has come, asked without waiting.
-    bool Arrived() const {
-        pollfd fds[] = {{fd_, POLLIN, 0}};
-        return poll(fds, 1, 0) > 0 && (fds[0].revents & POLLIN) != 0;
-    }
-
-private:
-    sigset_t set_{};
-    int fd_ = -1;
-};
-
 // The churn's connection, closed when it goes.
 class Connection {
 public:
@@ -105,7 +76,7 @@ int main(int argc, char** argv) {
     if (argc != 3) Usage("two arguments expected");
     const auto parent = static_cast<xcb_window_t>(ParseNumber(argv[1], "window"));
     const fensterlot::testing::ChurnPlan plan = ParsePlan(argv[2]);
-    const SignalFd signals;
+    const fensterlot::testing::SignalFd signals;
     const Connection connection;
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c)) {

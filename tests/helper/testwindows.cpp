@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "helper/signal_fd.h"
+
 namespace {
 
 struct Geometry {
@@ -597,30 +599,8 @@ bool AllMarkedManaged(Connection& c, const std::vector<xcb_window_t>& windows) {
     return true;
 }
 
-// The signals that end the helper, taken as readable data rather than by a handler.
-class SignalFd {
-public:
-    SignalFd() {
-        sigemptyset(&set_);
-        sigaddset(&set_, SIGTERM);
-        sigaddset(&set_, SIGINT);
-        sigprocmask(SIG_BLOCK, &set_, nullptr);
-        fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
-    }
-    SignalFd(const SignalFd&) = delete;
-    SignalFd& operator=(const SignalFd&) = delete;
-    ~SignalFd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    int fd() const { return fd_; }
-
-private:
-    sigset_t set_{};
-    int fd_ = -1;
-};
-
 int Run(const Options& o) {
-    SignalFd signals;
+    const fensterlot::testing::SignalFd signals;
     Connection c;
     Made made = MakeWindows(c, o);
 
