@@ -113,7 +113,11 @@ std::size_t AnswerHoldingRelay::FromServer(const char* data, std::size_t size) {
 }
 
 ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& arguments,
-                           const std::string& display) {
+                           const std::string& display)
+    : ChildProgram(path, arguments, std::vector<std::string>{"DISPLAY=" + display}) {}
+
+ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& windowSystem) {
     std::string runtime = "/tmp/fensterlot-runtime-XXXXXX";
     if (mkdtemp(runtime.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     runtimeDir_ = runtime;
@@ -124,7 +128,7 @@ ChildProgram::ChildProgram(const std::string& path, const std::vector<std::strin
         if (name != "DISPLAY" && name != "XAUTHORITY" && name != "WAYLAND_DISPLAY" && name != "XDG_RUNTIME_DIR")
             environment.emplace_back(entry);
     }
-    environment.push_back("DISPLAY=" + display);
+    environment.insert(environment.end(), windowSystem.begin(), windowSystem.end());
     environment.push_back("XDG_RUNTIME_DIR=" + runtimeDir_);
     std::vector<std::string> argvStrings{path};
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());

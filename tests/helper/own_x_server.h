@@ -79,6 +79,10 @@ private:
 class ChildProgram {
 public:
     ChildProgram(const std::string& path, const std::vector<std::string>& arguments, const std::string& display);
+    // The same with the window-system variables of `environment` ("NAME=value": DISPLAY,
+    // WAYLAND_DISPLAY, ...) in place of the test's own; XDG_RUNTIME_DIR is always a fresh one.
+    ChildProgram(const std::string& path, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment);
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
