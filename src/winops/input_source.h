@@ -21,4 +21,16 @@ public:
     virtual void Release() = 0;
 };
 
+// Where the window system itself receives the captured pointer (on Wayland, on surfaces of its
+// own), it hands each event to the toolkit's window that holds the capture: `x`, `y` in screen
+// device pixels, `insideX`, `insideY` relative to that window's inside top-left corner. A move
+// arrives as the window's mouse-move, a release as its mouse-up, or as the mouse-up of the label
+// beneath with a mouse-up handler.
+class PointerDelivery {
+public:
+    virtual ~PointerDelivery() = default;
+    virtual void DeliverMove(Hwnd window, int x, int y, int insideX, int insideY) = 0;
+    virtual void DeliverRelease(Hwnd window, int x, int y, int insideX, int insideY) = 0;
+};
+
 }  // namespace winops
