@@ -109,6 +109,37 @@ ViewRect OuterRect(const nlohmann::json& node) {
     return {r["x"].get<int>(), r["y"].get<int>() - title, r["width"].get<int>(), r["height"].get<int>() + title};
 }
 
+ViewRect InsideRect(const nlohmann::json& node) {
+    const auto& r = node["rect"];
+    const auto& w = node["window_rect"];
+    return {r["x"].get<int>() + w["x"].get<int>(), r["y"].get<int>() + w["y"].get<int>(), w["width"].get<int>(),
+            w["height"].get<int>()};
+}
+
+std::unique_ptr<ChildProgram> StartOnXwayland(const std::string& path, const std::vector<std::string>& arguments) {
+    const std::string user = Variable("FENSTERLOT_TEST_USER");
+    std::vector<std::string> argv{"--reuid=" + user, "--regid=" + user, "--clear-groups", "--", path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProgram>("/usr/bin/setpriv", argv,
+                                          std::vector<std::string>{"DISPLAY=" + Variable("FENSTERLOT_TEST_XWAYLAND"),
+                                                                   "HOME=/nonexistent"});
+}
+
+int DifferingPixels(const Screenshot& a, const Screenshot& b, const std::vector<ViewRect>& leftOut) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height;
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (a.At(x, y) == b.At(x, y)) continue;
+            bool out = false;
+            for (const ViewRect& r : leftOut) out = out || r.Contains(x, y);
+            if (!out) ++count;
+        }
+    return count;
+}
+
+ViewRect CursorBox(int x, int y) { return {x - 32, y - 32, 64, 64}; }
+
 bool MovePointer(int x, int y) {
     return SwayCommand("seat seat0 cursor set " + std::to_string(x) + " " + std::to_string(y));
 }

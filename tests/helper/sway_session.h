@@ -45,6 +45,12 @@ struct ViewRect {
 // rectangle as the user sees it.
 ViewRect OuterRect(const nlohmann::json& node);
 
+// The inside of a view: its rect without borders, where the program draws.
+ViewRect InsideRect(const nlohmann::json& node);
+
+// A program run as the test user on the compositor's Xwayland, which refuses other users' clients.
+std::unique_ptr<ChildProgram> StartOnXwayland(const std::string& path, const std::vector<std::string>& arguments);
+
 // The seat's cursor, moved and clicked (button 1) as a user would.
 bool MovePointer(int x, int y);
 bool PressButton();
@@ -56,6 +62,11 @@ struct Screenshot {
     std::vector<std::uint32_t> pixels;
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
+// Where two screenshots of one size differ, outside the rectangles left out (the cursor's place,
+// a window that repaints meanwhile).
+int DifferingPixels(const Screenshot& a, const Screenshot& b, const std::vector<ViewRect>& leftOut = {});
+// The pixels around the cursor's hot spot that a cursor image may cover: screenshots show it.
+ViewRect CursorBox(int x, int y);
 std::optional<Screenshot> TakeScreenshot();
 // A screenshot once two in a row are the same.
 std::optional<Screenshot> SettledScreenshot();

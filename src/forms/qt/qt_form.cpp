@@ -305,17 +305,17 @@ MouseArgs QtForm::ArgsFor(const QMouseEvent& event, const QWidget& over) const {
     return args;
 }
 
-void QtForm::DeliverMouseMove(QMouseEvent& event) {
+void QtForm::DeliverMouseMove(QMouseEvent& event, std::optional<QPoint> screen) {
     if (!loaded_ || !widget_) return;
-    const QPoint native = (event.globalPosition() * widget_->devicePixelRatioF()).toPoint();
+    const QPoint native = screen.value_or((event.globalPosition() * widget_->devicePixelRatioF()).toPoint());
     QtToolkit::PointerEventScope scope(toolkit_, native);
     const HandlerScope handler(*this);
     Invoke(mouseMove_, ArgsFor(event, *widget_));
 }
 
-void QtForm::DeliverMouseUp(QMouseEvent& event) {
+void QtForm::DeliverMouseUp(QMouseEvent& event, std::optional<QPoint> screen, bool captured) {
     if (!loaded_ || !widget_) return;
-    if (toolkit_.Captured() == this) {
+    if (captured || toolkit_.Captured() == this) {
         // The grab sends every release here: one over a label with a handler is the label's.
         QWidget* under = widget_->childAt(widget_->mapFromGlobal(event.globalPosition().toPoint()));
         for (; under != nullptr && under != widget_.data(); under = under->parentWidget()) {
@@ -328,7 +328,7 @@ void QtForm::DeliverMouseUp(QMouseEvent& event) {
             }
         }
     }
-    const QPoint native = (event.globalPosition() * widget_->devicePixelRatioF()).toPoint();
+    const QPoint native = screen.value_or((event.globalPosition() * widget_->devicePixelRatioF()).toPoint());
     QtToolkit::PointerEventScope scope(toolkit_, native);
     const HandlerScope handler(*this);
     Invoke(mouseUp_, ArgsFor(event, *widget_));

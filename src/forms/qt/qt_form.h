@@ -1,11 +1,13 @@
 // One window of the Qt forms: a fixed-size top-level widget built from its layout, and its controls.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,9 +78,11 @@ public:
     // Called by a label whose text was set.
     void LabelTextChanged(QtLabel& label);
 
-    // Called by the form's widget.
-    void DeliverMouseMove(QMouseEvent& event);
-    void DeliverMouseUp(QMouseEvent& event);
+    // Called by the form's widget, and by a capture the window system receives itself. A release
+    // while the form holds the capture goes to the label beneath, where it has a mouse-up handler.
+    // `screen` is the event's screen position in device pixels, where Qt cannot tell it.
+    void DeliverMouseMove(QMouseEvent& event, std::optional<QPoint> screen = std::nullopt);
+    void DeliverMouseUp(QMouseEvent& event, std::optional<QPoint> screen = std::nullopt, bool captured = false);
     // Called by the form's key preview, before the control with the focus has the key.
     void DeliverKeyDown(KeyArgs& args);
     bool PressRole(bool cancel);
