@@ -105,6 +105,7 @@ TEST(SwayTreeSnapshot, asked_afresh_for_every_point_and_prefetch) {
         served.server().Broadcast(Frame(kEventBit | 3, R"({"change":"title"})"));
         EXPECT_EQ(ReadWindowText(*ws, 6).text, "Fenster Äöü ✓");
         EXPECT_EQ(ws->GetChildWindows(4), (std::vector<Hwnd>{11, 10, 6, 7}));
+        EXPECT_EQ(ws->GetChildWindows(7), (std::vector<Hwnd>{8, 15, 9}));
     }
     EXPECT_EQ(ReadWindowText(*ws, 6).text, "Umbenannt");
 }

@@ -43,7 +43,9 @@ std::string FixtureTree(int ownPid) {
     json own = View(9, "con", nullptr, nullptr, ownPid, 512, 384, 512, 384);
     own["focused"] = true;
     json split = Node(7, "con", nullptr, Box(512, 0, 512, 768));
-    split["nodes"] = {xterm, own};
+    // A tab behind view 9, in its place.
+    json behind = View(15, "con", "Dahinter", "hinten", 1500, 512, 384, 512, 384, false);
+    split["nodes"] = {xterm, behind, own};
     json shown = Node(4, "workspace", "1", Box(0, 0, 1024, 768));
     shown["nodes"] = {View(6, "con", "Fenster Äöü ✓", "eins", 600, 0, 0, 512, 768), split};
     shown["floating_nodes"] = {View(10, "floating_con", "Unten", "unten", 1000, 100, 100, 400, 225),

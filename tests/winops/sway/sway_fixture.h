@@ -19,6 +19,7 @@ namespace winops::sway::testing {
 //         6 view "Fenster Äöü ✓" (eins), outer 0,0 512x768, title bar 25
 //         7 split container, 512,0 512x768
 //           8 Xwayland view "xterm-probe" (class XTerm, instance xterm), outer 512,0 512x384
+//           15 view "Dahinter" (hinten), hidden behind 9 as a tab is, in its place
 //           9 view without title or app id, outer 512,384 512x384, window_rect 2,0
 //       5 workspace "2" (not shown)
 //         12 view "Versteckt" (versteckt)

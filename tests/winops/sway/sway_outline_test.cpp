@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The second output is 800 x 600 and nothing floats there.
         RingCase{"workspace_of_the_second_output", 14, 480000 - 796 * 596, {{1024, 0}, {1823, 599}}, {}},
         RingCase{"view_on_a_hidden_workspace", 12, 0, {}, {{0, 0}}},
-        RingCase{"view_in_the_scratchpad", 30, 0, {}, {{100, 75}}}),
+        RingCase{"view_in_the_scratchpad", 30, 0, {}, {{100, 75}}},
+        RingCase{"tab_behind_another", 15, 0, {}, {{512, 384}}}),
     [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
 TEST(SwayOutline, outlines_shown_go_to_the_overlay_as_one_list) {

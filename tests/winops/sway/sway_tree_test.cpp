@@ -72,9 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         NodeCase{10, 4, {}, "unten", true, "Unten", 1000, {100, 100, 500, 325}, M::Viewable},
         // The outer rectangle holds the title bar above sway's rect.
         NodeCase{6, 4, {}, "eins", true, "Fenster Äöü ✓", 600, {0, 0, 512, 768}, M::Viewable},
-        NodeCase{7, 4, {8, 9}, "con", false, "", 0, {512, 0, 1024, 768}, M::Viewable},
+        NodeCase{7, 4, {8, 15, 9}, "con", false, "", 0, {512, 0, 1024, 768}, M::Viewable},
         // An Xwayland view's class and instance are its X11 ones.
         NodeCase{8, 7, {}, "XTerm", true, "xterm-probe", 800, {512, 0, 1024, 384}, M::Viewable, "xterm"},
+        // A tab behind another is not shown, its workspace is.
+        NodeCase{15, 7, {}, "hinten", true, "Dahinter", 1500, {512, 384, 1024, 768}, M::Unmapped},
         // A view that names neither title nor class goes by its type.
         NodeCase{9, 7, {}, "con", false, "", kOwnPid, {512, 384, 1024, 768}, M::Viewable},
         NodeCase{5, 3, {12}, "workspace", false, "2", 0, {0, 0, 1024, 768}, M::Unmapped},
@@ -147,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"floating_over_tiled", 150, 150, 10},
                       PointCase{"top_floating_over_the_one_below", 450, 250, 11},
                       PointCase{"floating_over_a_split", 600, 400, 11},
-                      PointCase{"view_in_a_split", 600, 100, 8}, PointCase{"second_view_in_a_split", 600, 500, 9},
+                      PointCase{"view_in_a_split", 600, 100, 8}, PointCase{"view_before_the_tab_behind_it", 600, 500, 9},
                       // The scratchpad's view lies there, and the hidden workspace's: neither shows.
                       PointCase{"hidden_views_passed_over", 150, 90, 6},
                       PointCase{"empty_workspace", 1100, 100, 14}, PointCase{"outside_every_output", 1100, 700, 0},
