@@ -53,6 +53,7 @@ struct Pending {
     bool floating;
     Hwnd workspace;
     Hwnd output;
+    int depth;  // 0 for the root
 };
 
 }  // namespace
@@ -62,7 +63,7 @@ std::optional<SwayTree> SwayTree::Parse(std::string_view text) {
     if (!document.is_object()) return std::nullopt;
     SwayTree tree;
     // An explicit stack: no depth of nesting can exhaust the call stack.
-    std::vector<Pending> stack{{&document, 0, false, 0, 0}};
+    std::vector<Pending> stack{{&document, 0, false, 0, 0, 0}};
     while (!stack.empty()) {
         const Pending at = stack.back();
         stack.pop_back();
@@ -94,17 +95,19 @@ std::optional<SwayTree> SwayTree::Parse(std::string_view text) {
         const Rect window = RectOf(j, "window_rect");
         node.inside = {node.rect.left + window.left, node.rect.top + window.top, node.rect.left + window.right,
                        node.rect.top + window.bottom};
-        node.workspace = node.type == "workspace" ? node.id : at.workspace;
-        node.output = node.type == "output" ? node.id : at.output;
-        if (node.type == "output") node.currentWorkspace = StringOf(j, "current_workspace").value_or("");
+        // The levels are sway's: the outputs below the root, their workspaces below them.
+        node.output = at.depth == 1 ? node.id : at.output;
+        node.workspace = at.depth == 2 ? node.id : at.workspace;
+        if (at.depth == 1) node.currentWorkspace = StringOf(j, "current_workspace").value_or("");
 
         // Children: the floating ones first, sway's bottom-to-top list reversed, then the tiled.
         std::vector<Pending> children;
         if (const json* floating = Member(j, "floating_nodes"); floating && floating->is_array())
             for (auto it = floating->rbegin(); it != floating->rend(); ++it)
-                children.push_back({&*it, node.id, true, node.workspace, node.output});
+                children.push_back({&*it, node.id, true, node.workspace, node.output, at.depth + 1});
         if (const json* tiled = Member(j, "nodes"); tiled && tiled->is_array())
-            for (const json& child : *tiled) children.push_back({&child, node.id, node.floating, node.workspace, node.output});
+            for (const json& child : *tiled)
+                children.push_back({&child, node.id, node.floating, node.workspace, node.output, at.depth + 1});
         // Read in order, so that a child list names only the children that made it into the table.
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
         if (at.parent != 0) tree.nodes_[tree.index_.at(at.parent)].children.push_back(node.id);

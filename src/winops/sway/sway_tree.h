@@ -32,6 +32,7 @@ struct SwayNode {
     Rect outer;   // the rect with the title bar above it: what the user sees of it
     Rect inside;  // where the client draws (window_rect within the rect)
     std::vector<Hwnd> children;     // floating nodes first, top of the stacking order first, then the tiled ones
+    // The levels are sway's: the root's children are the outputs, theirs the workspaces.
     std::string currentWorkspace;   // an output's: the name of the workspace it shows; empty for none
     Hwnd workspace = 0;             // the workspace it lies in (a workspace: itself); 0 above workspaces
     Hwnd output = 0;                // the output it lies on (an output: itself); 0 for the root

@@ -1,4 +1,6 @@
 // The view at a screen point in sway's tree: the workspace each output shows, floating views above tiled ones.
+#include <vector>
+
 #include "winops/sway/sway_tree.h"
 
 namespace winops::sway {
@@ -6,19 +8,20 @@ namespace {
 
 bool Contains(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-// The deepest visible view below `node` (not `node` itself) at the point, children in their
-// order: floating ones top first, then the tiled, which do not overlap.
-Hwnd ViewBelow(const SwayTree& tree, const SwayNode& node, int x, int y) {
-    for (const Hwnd id : node.children) {
-        const SwayNode* child = tree.Find(id);
-        if (!child || !Contains(child->outer, x, y)) continue;
-        if (child->view) {
-            if (child->visible) return child->id;
-            continue;  // a tab behind another
+// The first visible view at the point in `top` or below it, depth first in the children's order:
+// floating ones top first, then the tiled, which do not overlap. A tab behind another is passed
+// over. An explicit stack: no nesting of containers can exhaust the call stack.
+Hwnd ViewAt(const SwayTree& tree, Hwnd top, int x, int y) {
+    std::vector<Hwnd> stack{top};
+    while (!stack.empty()) {
+        const SwayNode* node = tree.Find(stack.back());
+        stack.pop_back();
+        if (!node || !Contains(node->outer, x, y)) continue;
+        if (node->view) {
+            if (node->visible) return node->id;
+            continue;
         }
-        if (const Hwnd found = ViewBelow(tree, *child, x, y)) return found;
-        // A floating container covers what lies beneath it, views or not.
-        if (child->floating && child->parent == child->workspace) return child->id;
+        stack.insert(stack.end(), node->children.rbegin(), node->children.rend());
     }
     return 0;
 }
@@ -34,8 +37,15 @@ Hwnd SwayTree::WindowAt(int x, int y) const {
         for (const Hwnd workspaceId : output->children) {
             const SwayNode* workspace = Find(workspaceId);
             if (!workspace || workspace->name != output->currentWorkspace) continue;
-            const Hwnd view = ViewBelow(*this, *workspace, x, y);
-            return view != 0 ? view : workspace->id;
+            for (const Hwnd childId : workspace->children) {
+                if (const Hwnd view = ViewAt(*this, childId, x, y)) return view;
+                // A floating container covers what lies beneath it, views or not.
+                const SwayNode* child = Find(childId);
+                if (child && child->floating && Contains(child->outer, x, y) &&
+                    MapStateOf(*child) == MapState::Viewable)
+                    return child->id;
+            }
+            return workspace->id;
         }
         return output->id;
     }
