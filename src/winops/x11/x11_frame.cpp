@@ -13,9 +13,6 @@
 namespace winops::x11 {
 namespace {
 
-// The one stock object there is: the hollow brush. It is never created or freed.
-constexpr Hgdiobj kNullBrushHandle = 0x40000000 | NULL_BRUSH;
-
 bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
@@ -48,13 +45,6 @@ X11FrameDrawing::X11FrameDrawing(X11Connection& x) : x_(x), compositor_(x) {}
 
 X11FrameDrawing::~X11FrameDrawing() { shown_.clear(); }
 
-Hgdiobj X11FrameDrawing::NextHandle() {
-    do {
-        lastHandle_ = lastHandle_ >= 0x3FFFFFFF ? 1 : lastHandle_ + 1;
-    } while (dcs_.count(lastHandle_) || pens_.count(lastHandle_));
-    return lastHandle_;
-}
-
 std::vector<Hwnd> X11FrameDrawing::Outlined() const {
     std::vector<Hwnd> windows;
     for (const auto& [hwnd, ring] : shown_) windows.push_back(hwnd);
@@ -62,18 +52,18 @@ std::vector<Hwnd> X11FrameDrawing::Outlined() const {
 }
 
 Hdc X11FrameDrawing::GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead) {
-    DeviceContext dc;
-    dc.hwnd = hwnd;
+    Surface surface;
     // Taking an outline away needs nothing from the server.
-    if (!shown_.count(hwnd)) Survey(dc, ancestorsFromRoot, ahead);
-    const Hdc handle = NextHandle();
-    dcs_.emplace(handle, std::move(dc));
+    if (!shown_.count(hwnd)) Survey(hwnd, surface, ancestorsFromRoot, ahead);
+    const Hdc handle = objects_.GetWindowDC(hwnd);
+    surfaces_.emplace(handle, std::move(surface));
     return handle;
 }
 
-void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead) {
-    dc.surveyed = true;
-    if (dc.hwnd <= 0) return;  // no window: nothing to draw on
+void X11FrameDrawing::Survey(Hwnd hwnd, Surface& surface, const std::vector<Hwnd>* ancestorsFromRoot,
+                             SurveyAhead* ahead) {
+    surface.surveyed = true;
+    if (hwnd <= 0) return;  // no window: nothing to draw on
     // The window's place, the compositing manager's presence and the window's visible region, all
     // asked together: the first two come with the region's first answers, or were asked before.
     CompositorWatch::Question compositor = compositor_.Ask();
@@ -82,21 +72,21 @@ void X11FrameDrawing::Survey(DeviceContext& dc, const std::vector<Hwnd>* ancesto
     if (ahead) {
         chain = std::move(ahead->chain);
     } else {
-        outer = AskOuterRect(x_, dc.hwnd);
-        chain = TakeWindowChain(ancestorsFromRoot ? AskWindowChain(x_, dc.hwnd, *ancestorsFromRoot)
-                                                  : FindWindowChain(x_, dc.hwnd));
+        outer = AskOuterRect(x_, hwnd);
+        chain = TakeWindowChain(ancestorsFromRoot ? AskWindowChain(x_, hwnd, *ancestorsFromRoot)
+                                                  : FindWindowChain(x_, hwnd));
     }
-    if (chain.state == WindowChain::State::kStale) chain = TakeWindowChain(FindWindowChain(x_, dc.hwnd));
+    if (chain.state == WindowChain::State::kStale) chain = TakeWindowChain(FindWindowChain(x_, hwnd));
     // Outlines shown are no windows above this one: where they cross it, the new outline inverts
     // what they show, as a second inversion of the same pixels does.
     for (WindowChain::Level& level : chain.levels)
         std::erase_if(level.above, [this](Hwnd w) { return IsOurs(static_cast<xcb_window_t>(w)); });
     CoverRequest cover = AskCover(x_, std::move(chain));
-    dc.outer = ahead ? ahead->outer : TakeOuterRect(std::move(outer));
-    dc.visible = TakeVisibleRegion(std::move(cover));
+    surface.outer = ahead ? ahead->outer : TakeOuterRect(std::move(outer));
+    surface.visible = TakeVisibleRegion(std::move(cover));
     // Last: a change of compositing manager made before the server answered the region has come
     // in with those answers.
-    dc.composited = compositor_.Answer(std::move(compositor));
+    surface.composited = compositor_.Answer(std::move(compositor));
 }
 
 bool X11FrameDrawing::IsOurs(xcb_window_t window) const {
@@ -106,66 +96,43 @@ bool X11FrameDrawing::IsOurs(xcb_window_t window) const {
 }
 
 int X11FrameDrawing::ReleaseDC(Hwnd hwnd, Hdc dc) {
-    auto it = dcs_.find(dc);
-    if (it == dcs_.end() || it->second.hwnd != hwnd) return 0;
-    dcs_.erase(it);
+    if (objects_.ReleaseDC(hwnd, dc) == 0) return 0;
+    surfaces_.erase(dc);
     return 1;
 }
 
-int X11FrameDrawing::SetROP2(Hdc dc, int mode) {
-    auto it = dcs_.find(dc);
-    if (it == dcs_.end()) return 0;
-    return std::exchange(it->second.mode, mode);
-}
-
+int X11FrameDrawing::SetROP2(Hdc dc, int mode) { return objects_.SetROP2(dc, mode); }
 Hpen X11FrameDrawing::CreatePen(int style, int width, std::uint32_t colour) {
-    static_cast<void>(colour);  // drawing inverts; the pen's colour plays no part
-    if (style != PS_SOLID) return 0;
-    const Hpen handle = NextHandle();
-    pens_.emplace(handle, Pen{style, std::max(width, 1)});
-    return handle;
+    return objects_.CreatePen(style, width, colour);
 }
-
-Hgdiobj X11FrameDrawing::GetStockObject(int object) { return object == NULL_BRUSH ? kNullBrushHandle : 0; }
-
-Hgdiobj X11FrameDrawing::SelectObject(Hdc dc, Hgdiobj object) {
-    auto it = dcs_.find(dc);
-    if (it == dcs_.end()) return 0;
-    if (object == kNullBrushHandle) return std::exchange(it->second.brush, object);
-    if (pens_.count(object)) return std::exchange(it->second.pen, object);
-    return 0;
-}
-
-bool X11FrameDrawing::DeleteObject(Hgdiobj object) {
-    if (object == kNullBrushHandle) return true;  // a stock object stays
-    return pens_.erase(object) != 0;
-}
+Hgdiobj X11FrameDrawing::GetStockObject(int object) { return objects_.GetStockObject(object); }
+Hgdiobj X11FrameDrawing::SelectObject(Hdc dc, Hgdiobj object) { return objects_.SelectObject(dc, object); }
+bool X11FrameDrawing::DeleteObject(Hgdiobj object) { return objects_.DeleteObject(object); }
 
 bool X11FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int bottom) {
-    auto it = dcs_.find(handle);
-    if (it == dcs_.end()) return false;
-    DeviceContext& dc = it->second;
+    const DrawingObjects::Context* dc = objects_.Find(handle);
+    if (!dc) return false;
+    Surface& surface = surfaces_[handle];
     // Only inverting drawing and the hollow brush exist here: what the outline needs.
-    if (dc.mode != R2_NOT) return false;
+    if (dc->mode != R2_NOT) return false;
     // The second inversion: the outline goes, however the window has changed since.
-    if (auto shown = shown_.find(dc.hwnd); shown != shown_.end()) {
+    if (auto shown = shown_.find(dc->hwnd); shown != shown_.end()) {
         shown_.erase(shown);
         return true;
     }
     // A context obtained while the outline showed learns now what it draws on.
-    if (!dc.surveyed) Survey(dc, nullptr, nullptr);
-    auto pen = pens_.find(dc.pen);
-    const int penWidth = pen != pens_.end() ? pen->second.width : 1;
-    const int width = dc.outer.right - dc.outer.left;
-    const int height = dc.outer.bottom - dc.outer.top;
+    if (!surface.surveyed) Survey(dc->hwnd, surface, nullptr, nullptr);
+    const int penWidth = objects_.PenWidth(*dc);
+    const int width = surface.outer.right - surface.outer.left;
+    const int height = surface.outer.bottom - surface.outer.top;
     if (width <= 0 || height <= 0) return true;  // nothing to draw on
     ScreenRegion ring = ScreenRegion::Union(FrameRing(left, top, right, bottom, penWidth, width, height));
     if (ring.Empty()) return true;
-    ring.Translate(dc.outer.left, dc.outer.top);
-    ring.Intersect(dc.visible);
+    ring.Translate(surface.outer.left, surface.outer.top);
+    ring.Intersect(surface.visible);
     // Kept even where nothing of it shows, so that the next call takes it away and shows nothing.
-    shown_.try_emplace(dc.hwnd, x_, ring.Rects(),
-                       dc.composited ? RingWindows::Look::kStriped : RingWindows::Look::kInverted);
+    shown_.try_emplace(dc->hwnd, x_, ring.Rects(),
+                       surface.composited ? RingWindows::Look::kStriped : RingWindows::Look::kInverted);
     return true;
 }
 

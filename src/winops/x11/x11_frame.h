@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "winops/drawing_objects.h"
 #include "winops/records.h"
 #include "winops/screen_region.h"
 #include "winops/x11/x11_compositor_watch.h"
@@ -35,7 +36,8 @@ struct SurveyAhead {
     WindowChain chain;
 };
 
-// The device contexts and pens of one backend, and the outlines their drawing shows.
+// The device contexts and pens of one backend (kept by winops::DrawingObjects), and the outlines
+// their drawing shows.
 //
 // A context records, when it is obtained, its window's outer rectangle, whether a compositing
 // manager runs (followed through its selection's events, x11_compositor_watch.h), and the window's
@@ -73,30 +75,21 @@ public:
     bool DeleteObject(Hgdiobj object);
 
 private:
-    struct DeviceContext {
-        Hwnd hwnd = 0;
+    // What a context knows of its window, besides what DrawingObjects keeps.
+    struct Surface {
         Rect outer;  // screen coordinates
         bool composited = false;
         ScreenRegion visible;  // where the window shows, screen coordinates
         bool surveyed = false;  // the three above asked
-        int mode = R2_COPYPEN;  // until SetROP2
-        Hgdiobj pen = 0;
-        Hgdiobj brush = 0;
     };
-    struct Pen {
-        int style = 0;
-        int width = 1;
-    };
-    Hgdiobj NextHandle();
-    void Survey(DeviceContext& dc, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead);
+    void Survey(Hwnd hwnd, Surface& surface, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead);
     // Whether the window is one that shows an outline.
     bool IsOurs(xcb_window_t window) const;
 
     X11Connection& x_;
     CompositorWatch compositor_;
-    Hgdiobj lastHandle_ = 0;
-    std::map<Hdc, DeviceContext> dcs_;
-    std::map<Hgdiobj, Pen> pens_;
+    DrawingObjects objects_;
+    std::map<Hdc, Surface> surfaces_;  // by the context, while it is not released
     std::map<Hwnd, RingWindows> shown_;  // by the window outlined
 };
 

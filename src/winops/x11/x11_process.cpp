@@ -1,33 +1,14 @@
-// The process that owns a window, from the X-Resource extension or _NET_WM_PID, and what /proc says of it.
-#include <dirent.h>
+// The process that owns a window, from the X-Resource extension or _NET_WM_PID.
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <system_error>
 #include <utility>
 
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/x11_requests.h"
 
 namespace winops::x11 {
-namespace {
-
-std::filesystem::path ProcEntry(Htask pid, const char* name) {
-    return std::filesystem::path("/proc") / std::to_string(pid) / name;
-}
-
-// A directory listing, closed when it goes.
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-}  // namespace
 
 Htask QueryWindowTask(X11Connection& x, Hwnd hwnd) { return TakeWindowTask(AskWindowTask(x, hwnd)); }
 
@@ -69,37 +50,6 @@ Htask TakeWindowTask(WindowTaskRequest request) {
         if (pid > 0 && pid <= INT32_MAX) return static_cast<Htask>(pid);
     }
     return 0;
-}
-
-std::optional<std::string> ProcessModuleName(Htask pid) {
-    if (pid <= 0) return std::nullopt;
-    std::ifstream comm(ProcEntry(pid, "comm"));
-    if (!comm) return std::nullopt;
-    std::string name;
-    if (!std::getline(comm, name)) return std::nullopt;
-    return name;
-}
-
-std::string ProcessProgramPath(Htask pid) {
-    if (pid <= 0) return {};
-    std::error_code error;
-    std::filesystem::path target = std::filesystem::read_symlink(ProcEntry(pid, "exe"), error);
-    return error ? std::string() : target.string();
-}
-
-Htask FindProcessByModule(const std::string& module) {
-    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
-    if (!proc) return 0;
-    Htask found = 0;
-    while (const dirent* entry = readdir(proc.get())) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || pid <= 0 || pid > 0x7FFFFFFF) continue;
-        const auto name = ProcessModuleName(static_cast<Htask>(pid));
-        // The lowest pid of that name: the program started first.
-        if (name && *name == module && (found == 0 || pid < found)) found = static_cast<Htask>(pid);
-    }
-    return found;
 }
 
 }  // namespace winops::x11

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "winops/process_lookup.h"
 #include "winops/records.h"
 #include "winops/x11/x11_connection.h"
 
@@ -27,14 +28,9 @@ Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd);
 std::string QueryClassName(X11Connection& x, Hwnd hwnd);
 std::string QueryWindowText(X11Connection& x, Hwnd hwnd);
 
-// x11_process.cpp: the owning client's process id (X-Resource QueryClientIds, else _NET_WM_PID),
-// its module name (/proc/PID/comm; nullopt when no such process), its program file
-// (/proc/PID/exe; empty where access is refused), and the running process of a module name (the
-// lowest pid of that name, the one started first; 0 when none runs).
+// x11_process.cpp: the owning client's process id (X-Resource QueryClientIds, else _NET_WM_PID);
+// what /proc tells of it is winops/process_lookup.h's.
 Htask QueryWindowTask(X11Connection& x, Hwnd hwnd);
-std::optional<std::string> ProcessModuleName(Htask pid);
-std::string ProcessProgramPath(Htask pid);
-Htask FindProcessByModule(const std::string& module);
 
 // x11_pointer.cpp: the pointer's screen position packed as GetMessagePos packs it; the deepest
 // mapped window at a screen point (descending with translate_coordinates, passing through windows

@@ -141,27 +141,10 @@ Htask X11WindowSystem::GetWindowTask(Hwnd hwnd) {
     return QueryWindowTask(*x_, hwnd);
 }
 
-bool X11WindowSystem::TaskFindHandle(TaskEntry& entry, Htask task) {
-    // As TOOLHELP does, a record whose size field is not set is refused.
-    if (entry.dwSize != kTaskEntrySize || task <= 0) return false;
-    auto module = ProcessModuleName(task);
-    if (!module) return false;
-    entry.hTask = task;
-    entry.szModule = *module;
-    lastTask_ = task;
-    lastModule_ = *module;
-    return true;
-}
+bool X11WindowSystem::TaskFindHandle(TaskEntry& entry, Htask task) { return processes_.TaskFindHandle(entry, task); }
 
 bool X11WindowSystem::ModuleFindName(ModuleEntry& entry, const std::string& module) {
-    if (entry.dwSize != kModuleEntrySize || module.empty()) return false;
-    Htask pid = 0;
-    if (lastTask_ != 0 && module == lastModule_ && ProcessModuleName(lastTask_) == module) pid = lastTask_;
-    if (pid == 0) pid = FindProcessByModule(module);
-    if (pid == 0) return false;
-    entry.szModule = module;
-    entry.szExePath = ProcessProgramPath(pid);
-    return true;
+    return processes_.ModuleFindName(entry, module);
 }
 
 Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) {

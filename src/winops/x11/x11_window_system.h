@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "winops/input_source.h"
+#include "winops/process_lookup.h"
 #include "winops/window_system.h"
 #include "winops/x11/x11_asked_ahead.h"
 #include "winops/x11/x11_connection.h"
@@ -80,9 +81,7 @@ private:
     // forgotten when the capture ends.
     Hwnd clientTopLevel_ = 0;
     Hwnd client_ = 0;
-    // The process TaskFindHandle found last, so that ModuleFindName names that same program.
-    Htask lastTask_ = 0;
-    std::string lastModule_;
+    ProcessLookup processes_;
 };
 
 }  // namespace winops::x11

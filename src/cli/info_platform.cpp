@@ -1,0 +1,79 @@
+// Which window system fensterlot-info asks, chosen once from the environment, and that window system opened.
+#include "cli/info_platform.h"
+
+#include <cstdlib>
+#include <ostream>
+#include <utility>
+
+#include "winops/sway/sway_open.h"
+#include "winops/x11/x11_connection_lost.h"
+#include "winops/x11/x11_open.h"
+
+namespace cli {
+namespace {
+
+bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+
+const char* Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+class X11Info final : public InfoPlatform {
+public:
+    explicit X11Info(std::unique_ptr<winops::WindowSystem> ws) : ws_(std::move(ws)) {}
+    winops::WindowSystem& ws() override { return *ws_; }
+    winops::Hwnd Root() override {
+        // The root window: the top of the chain of parents above any window on the screen.
+        winops::Hwnd window = ws_->WindowFromPoint(winops::MakePointValue(0, 0));
+        for (winops::Hwnd parent = ws_->GetParent(window); parent != 0; parent = ws_->GetParent(window))
+            window = parent;
+        return window;
+    }
+    bool Broken() const override { return winops::x11::ConnectionBroken(*ws_); }
+    std::string_view LostLine() const override { return winops::x11::kConnectionLostLine; }
+
+private:
+    const winops::x11::BrokenPipeIgnored brokenPipeIgnored_;  // first: the connection goes before it
+    std::unique_ptr<winops::WindowSystem> ws_;
+};
+
+class SwayInfo final : public InfoPlatform {
+public:
+    explicit SwayInfo(std::unique_ptr<winops::WindowSystem> ws) : ws_(std::move(ws)) {}
+    winops::WindowSystem& ws() override { return *ws_; }
+    winops::Hwnd Root() override { return winops::sway::SwayRootWindow(*ws_); }
+    bool Broken() const override { return winops::sway::SwayConnectionBroken(*ws_); }
+    std::string_view LostLine() const override { return winops::sway::kSwayConnectionLostLine; }
+
+private:
+    const winops::x11::BrokenPipeIgnored brokenPipeIgnored_;  // for the output: sway's socket never raises it
+    std::unique_ptr<winops::WindowSystem> ws_;
+};
+
+}  // namespace
+
+InfoBackend ChooseInfoBackend(const char* waylandDisplay, const char* swaySock) {
+    if (!Set(waylandDisplay)) return InfoBackend::X11;
+    return Set(swaySock) ? InfoBackend::Sway : InfoBackend::UnsupportedWayland;
+}
+
+std::unique_ptr<InfoPlatform> OpenInfoPlatform(std::ostream& err) {
+    switch (ChooseInfoBackend(std::getenv("WAYLAND_DISPLAY"), std::getenv("SWAYSOCK"))) {
+        case InfoBackend::Sway:
+            if (auto ws = winops::sway::OpenSwayWindowSystem()) return std::make_unique<SwayInfo>(std::move(ws));
+            err << "fensterlot-info: keine Verbindung zu sway (SWAYSOCK=" << Variable("SWAYSOCK") << ")\n";
+            return nullptr;
+        case InfoBackend::UnsupportedWayland:
+            err << "fensterlot-info: dieser Wayland-Compositor wird nicht unterstützt; unterstützt sind sway "
+                   "(SWAYSOCK) und X11 (DISPLAY)\n";
+            return nullptr;
+        case InfoBackend::X11:
+            break;
+    }
+    if (auto ws = winops::x11::OpenX11WindowSystem(nullptr)) return std::make_unique<X11Info>(std::move(ws));
+    err << "fensterlot-info: keine Verbindung zum X-Server (DISPLAY=" << Variable("DISPLAY") << ")\n";
+    return nullptr;
+}
+
+}  // namespace cli

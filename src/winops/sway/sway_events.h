@@ -1,0 +1,27 @@
+// sway's window and workspace events, on a connection of their own: whether anything has changed since asked last.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "winops/sway/sway_ipc.h"
+
+namespace winops::sway {
+
+class SwayEvents {
+public:
+    // Subscribes to window and workspace events on a second connection to `path`; null if it
+    // cannot.
+    static std::unique_ptr<SwayEvents> Subscribe(const std::string& path);
+
+    // Whether an event has come since the last call, or the connection has broken (then nothing
+    // can be known to have stayed). Reads what has arrived without waiting for more.
+    bool Changed();
+
+private:
+    explicit SwayEvents(std::unique_ptr<SwayIpc> ipc) : ipc_(std::move(ipc)) {}
+
+    std::unique_ptr<SwayIpc> ipc_;
+};
+
+}  // namespace winops::sway

@@ -1,0 +1,55 @@
+// The view at a screen point in sway's tree: the workspace each output shows, floating views above tiled ones.
+#include <vector>
+
+#include "winops/sway/sway_tree.h"
+
+namespace winops::sway {
+namespace {
+
+bool Contains(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// The first visible view at the point in `top` or below it, depth first in the children's order:
+// floating ones top first, then the tiled, which do not overlap. A tab behind another is passed
+// over. An explicit stack: no nesting of containers can exhaust the call stack.
+Hwnd ViewAt(const SwayTree& tree, Hwnd top, int x, int y) {
+    std::vector<Hwnd> stack{top};
+    while (!stack.empty()) {
+        const SwayNode* node = tree.Find(stack.back());
+        stack.pop_back();
+        if (!node || !Contains(node->outer, x, y)) continue;
+        if (node->view) {
+            if (node->visible) return node->id;
+            continue;
+        }
+        stack.insert(stack.end(), node->children.rbegin(), node->children.rend());
+    }
+    return 0;
+}
+
+}  // namespace
+
+Hwnd SwayTree::WindowAt(int x, int y) const {
+    const SwayNode* root = Find(Root());
+    if (!root) return 0;
+    for (const Hwnd outputId : root->children) {
+        const SwayNode* output = Find(outputId);
+        if (!output || output->currentWorkspace.empty() || !Contains(output->rect, x, y)) continue;
+        for (const Hwnd workspaceId : output->children) {
+            const SwayNode* workspace = Find(workspaceId);
+            if (!workspace || workspace->name != output->currentWorkspace) continue;
+            for (const Hwnd childId : workspace->children) {
+                if (const Hwnd view = ViewAt(*this, childId, x, y)) return view;
+                // A floating container covers what lies beneath it, views or not.
+                const SwayNode* child = Find(childId);
+                if (child && child->floating && Contains(child->outer, x, y) &&
+                    MapStateOf(*child) == MapState::Viewable)
+                    return child->id;
+            }
+            return workspace->id;
+        }
+        return output->id;
+    }
+    return 0;
+}
+
+}  // namespace winops::sway

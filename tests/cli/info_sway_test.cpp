@@ -1,0 +1,206 @@
+// fensterlot-info as a program on a headless sway: the tree as sway's own walked, a view's task, and the lines where it cannot ask.
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "helper/pipe.h"
+#include "helper/sway_session.h"
+
+extern char** environ;
+
+namespace {
+
+using fensterlot::testing::Foot;
+using fensterlot::testing::OuterRect;
+using fensterlot::testing::Pipe;
+using fensterlot::testing::SwayCommand;
+using fensterlot::testing::SwayTree;
+using fensterlot::testing::ViewRect;
+using nlohmann::json;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs fensterlot-info with `arguments`, the window-system variables of `variables` ("NAME=value")
+// in place of the test's own.
+Outcome RunInfo(const std::vector<std::string>& arguments, const std::vector<std::string>& variables) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry = *variable;
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SWAYSOCK") environment.emplace_back(entry);
+    }
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    std::vector<std::string> all{FENSTERLOT_INFO};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv, envp;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    Pipe out, err;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, FENSTERLOT_INFO, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out.Take(1));
+    close(err.Take(1));
+    Outcome outcome;
+    if (spawned != 0) return outcome;
+    pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};
+    std::string* sinks[2] = {&outcome.out, &outcome.err};
+    for (int open = 2; open > 0;) {
+        if (poll(fds, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[65536];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+json Field(const json& node, const char* key) { return node.contains(key) ? node[key] : json(); }
+
+// One window of a tree as the test compares it: the line's fields and its depth.
+struct Line {
+    int handle;
+    int depth;
+    json className;  // null where the node names no class of its own
+    json text;       // null for an empty name
+    ViewRect outer;
+    friend bool operator==(const Line& a, const Line& b) {
+        return a.handle == b.handle && a.depth == b.depth && a.className == b.className && a.text == b.text &&
+               a.outer.x == b.outer.x && a.outer.y == b.outer.y && a.outer.width == b.outer.width &&
+               a.outer.height == b.outer.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& l) {
+    return os << l.depth << " " << l.handle << " " << l.className << " " << l.text << " " << l.outer.x << ","
+              << l.outer.y << " " << l.outer.width << "x" << l.outer.height;
+}
+
+// sway's tree walked as the browser lists windows: each node, then its children, the floating
+// ones top first (sway lists them bottom first), then the tiled ones.
+void WalkSway(const json& node, int depth, std::vector<Line>& lines) {
+    json className = Field(node, "app_id");
+    if (!className.is_string() && node.contains("window_properties")) className = node["window_properties"]["class"];
+    json text = Field(node, "name");
+    if (text == "") text = nullptr;
+    lines.push_back({node["id"].get<int>(), depth, className.is_string() ? className : json(), text, OuterRect(node)});
+    const json& floating = node["floating_nodes"];
+    for (auto it = floating.rbegin(); it != floating.rend(); ++it) WalkSway(*it, depth + 1, lines);
+    for (const json& child : node["nodes"]) WalkSway(child, depth + 1, lines);
+}
+
+// fensterlot-info's nested JSON walked in its own order.
+void WalkInfo(const json& window, int depth, std::vector<Line>& lines) {
+    lines.push_back({window["handle"].get<int>(), depth, window["class"], window["text"],
+                     {window["x"].get<int>(), window["y"].get<int>(), window["width"].get<int>(),
+                      window["height"].get<int>()}});
+    for (const json& child : window["children"]) WalkInfo(child, depth + 1, lines);
+}
+
+std::vector<std::string> Sway() { return fensterlot::testing::SwayEnvironment(); }
+
+class InfoOnSway : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tiled_ = std::make_unique<Foot>("Fenster Äöü ✓", "eins");
+        floating_ = std::make_unique<Foot>("Zwei ✓", "zwei");
+        ASSERT_TRUE(tiled_->AwaitView());
+        ASSERT_TRUE(floating_->AwaitView());
+        ASSERT_TRUE(SwayCommand("[app_id=\"zwei\"] floating enable, resize set 400 300, move position 150 120"));
+    }
+    static void TearDownTestSuite() {
+        floating_.reset();
+        tiled_.reset();
+    }
+    static inline std::unique_ptr<Foot> tiled_;
+    static inline std::unique_ptr<Foot> floating_;
+};
+
+TEST_F(InfoOnSway, tree_is_sways_tree_in_the_browsers_order) {
+    // The layout may still settle (a foot answering its first configure): the program and the
+    // test's reference are compared once both saw the same tree.
+    std::vector<Line> expected, got;
+    for (int tries = 0; tries < 50; ++tries) {
+        expected.clear();
+        got.clear();
+        WalkSway(SwayTree(), 1, expected);
+        const Outcome outcome = RunInfo({"tree", "--json"}, Sway());
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        WalkInfo(json::parse(outcome.out), 1, got);
+        std::vector<Line> after;
+        WalkSway(SwayTree(), 1, after);
+        if (after == expected) break;
+    }
+    EXPECT_EQ(got, expected);
+    // The views are there, with their titles and app ids, the floating one before the tiled.
+    std::vector<std::string> views;
+    for (const Line& line : got)
+        if (line.className.is_string()) views.push_back(line.className.get<std::string>() + ": " + line.text.get<std::string>());
+    EXPECT_EQ(views, (std::vector<std::string>{"zwei: Zwei ✓", "eins: Fenster Äöü ✓"}));
+}
+
+TEST_F(InfoOnSway, window_names_its_process) {
+    const json tree = SwayTree();
+    int checked = 0;
+    fensterlot::testing::ForEachNode(tree, [&](const json& node, int) {
+        if (!node.contains("pid")) return;
+        const Outcome outcome = RunInfo({"window", std::to_string(node["id"].get<int>()), "--json"}, Sway());
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        const json window = json::parse(outcome.out);
+        EXPECT_EQ(window["task"], node["pid"]);
+        EXPECT_EQ(window["module"], "foot");
+        EXPECT_EQ(window["path"], "/usr/bin/foot");
+        EXPECT_EQ(window["map_state"], "viewable");
+        ++checked;
+    });
+    EXPECT_EQ(checked, 2);
+}
+
+TEST(InfoWithoutSway, another_wayland_compositor_is_named_unsupported) {
+    const Outcome outcome = RunInfo({"tree"}, {"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err,
+              "fensterlot-info: dieser Wayland-Compositor wird nicht unterstützt; unterstützt sind sway (SWAYSOCK) "
+              "und X11 (DISPLAY)\n");
+}
+
+TEST(InfoWithoutSway, unreachable_sway_says_so) {
+    const Outcome outcome = RunInfo({"tree"}, {"WAYLAND_DISPLAY=wayland-0", "SWAYSOCK=/nonexistent/sway-ipc.sock"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "fensterlot-info: keine Verbindung zu sway (SWAYSOCK=/nonexistent/sway-ipc.sock)\n");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// Fuzzes reading sway's tree: whatever the JSON, the table is one tree from its root, and the window at a point and where a node shows stay within it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "winops/screen_region.h"
+#include "winops/sway/sway_tree.h"
+
+namespace {
+
+using winops::Hwnd;
+using winops::sway::SwayNode;
+using winops::sway::SwayTree;
+
+// A broken property: named on stderr, then the fuzzer reports the input as a crash.
+void Check(bool holds, const char* property, Hwnd id) {
+    if (holds) return;
+    std::fprintf(stderr, "broken: %s, node %d\n", property, id);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::optional<SwayTree> tree = SwayTree::Parse(text);
+    if (!tree) return 0;
+    // From the root, every node is reached once, through its parent's child list.
+    const Hwnd root = tree->Root();
+    Check(root > 0 && tree->Find(root) && tree->Find(root)->parent == 0, "the root comes first", root);
+    std::set<Hwnd> seen;
+    std::vector<Hwnd> stack{root};
+    while (!stack.empty()) {
+        const Hwnd id = stack.back();
+        stack.pop_back();
+        const SwayNode* node = tree->Find(id);
+        Check(node != nullptr, "every child is in the table", id);
+        Check(id > 0, "ids are positive", id);
+        Check(seen.insert(id).second, "each node once", id);
+        for (const Hwnd child : node->children) {
+            Check(tree->Find(child) && tree->Find(child)->parent == id, "a child's parent is the node", child);
+            stack.push_back(child);
+        }
+        // Where a node shows lies on the outputs that show a workspace, and nowhere for a hidden one.
+        const winops::ScreenRegion visible = tree->VisibleRegion(id);
+        Check(visible.Empty() || tree->MapStateOf(*node) == winops::MapState::Viewable, "hidden shows nowhere", id);
+        winops::ScreenRegion outside = visible;
+        outside.Subtract(tree->VisibleRegion(root));
+        Check(outside.Empty(), "shown within the outputs", id);
+    }
+    Check(seen.size() == tree->Size(), "the table holds the tree alone", root);
+    // The window at a point, the point taken from the input: a node that shows, or none.
+    if (size >= 8) {
+        std::int32_t point[2];
+        std::memcpy(point, data + size - 8, 8);
+        const Hwnd at = tree->WindowAt(point[0] % 4096, point[1] % 4096);
+        Check(at == 0 || (tree->Find(at) && tree->MapStateOf(*tree->Find(at)) == winops::MapState::Viewable),
+              "the window at a point shows", at);
+    }
+    return 0;
+}

@@ -1,0 +1,135 @@
+// The outline on sway: the ring of the outer rectangle where the view shows, below the floating views above it, all outlines shown as one list.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recording_overlay.h"
+#include "served_tree.h"
+#include "winops/screen_region.h"
+
+namespace winops::sway::testing {
+namespace {
+
+constexpr int kPenWidth = 3;  // a ring 2 pixels wide inside the outer rectangle
+
+// The calls of the main window's outline, in its order.
+bool Draw(WindowSystem& ws, Hwnd hwnd) {
+    Rect rect;
+    ws.GetWindowRect(hwnd, rect);
+    const Hdc dc = ws.GetWindowDC(hwnd);
+    ws.SetROP2(dc, R2_NOT);
+    const Hpen pen = ws.CreatePen(PS_SOLID, kPenWidth, 0);
+    ws.SelectObject(dc, pen);
+    ws.SelectObject(dc, ws.GetStockObject(NULL_BRUSH));
+    const bool drawn = ws.Rectangle(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
+    EXPECT_EQ(ws.ReleaseDC(hwnd, dc), 1);
+    EXPECT_TRUE(ws.DeleteObject(pen));
+    return drawn;
+}
+
+std::int64_t Area(const std::vector<Rect>& rects) {
+    std::int64_t area = 0;
+    for (const Rect& r : rects) area += std::int64_t{r.right - r.left} * (r.bottom - r.top);
+    return area;
+}
+
+struct RingCase {
+    const char* name;
+    Hwnd hwnd;
+    std::int64_t area;  // counted by hand from the fixture's layout
+    std::vector<std::pair<int, int>> shown;
+    std::vector<std::pair<int, int>> hidden;
+};
+
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
+class SwayRing : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(SwayRing, shows_where_the_view_shows_and_goes_with_the_second_call) {
+    const RingCase& c = GetParam();
+    ServedTree served;
+    RecordingOverlay overlay;
+    auto ws = served.Open(&overlay);
+    ASSERT_TRUE(Draw(*ws, c.hwnd));
+    ASSERT_EQ(overlay.rings.size(), 1u);
+    const ScreenRegion ring = ScreenRegion::Union(overlay.rings.back());
+    EXPECT_EQ(Area(overlay.rings.back()), ring.Area());  // no pixel twice
+    EXPECT_EQ(ring.Area(), c.area);
+    for (const auto& [x, y] : c.shown) EXPECT_TRUE(ring.Contains(x, y)) << x << "," << y;
+    for (const auto& [x, y] : c.hidden) EXPECT_FALSE(ring.Contains(x, y)) << x << "," << y;
+    ASSERT_TRUE(Draw(*ws, c.hwnd));
+    ASSERT_EQ(overlay.rings.size(), 2u);
+    EXPECT_TRUE(overlay.rings.back().empty());
+}
+
+// A ring of 2 pixels inside a W x H rectangle holds W*H - (W-4)*(H-4) pixels.
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, SwayRing,
+    ::testing::Values(
+        // 512x768 = 5104, less its right edge where the top floating view lies on it: 2 x 225.
+        RingCase{"tiled_below_the_floating_views", 6, 5104 - 450, {{0, 0}, {510, 150}, {511, 767}}, {{510, 300}, {2, 2}}},
+        // 400x225 = 2484, less what the floating view above covers: its right edge 2 x 125 and its
+        // bottom edge 100 x 2, their corner (2 x 2) once.
+        RingCase{"floating_below_another", 10, 2484 - 446, {{100, 100}, {499, 150}, {300, 324}}, {{499, 250}, {450, 324}}},
+        RingCase{"top_floating_whole", 11, 67500 - 65416, {{400, 200}, {401, 250}, {699, 424}}, {}},
+        // The second output is 800 x 600 and nothing floats there.
+        RingCase{"workspace_of_the_second_output", 14, 480000 - 796 * 596, {{1024, 0}, {1823, 599}}, {}},
+        RingCase{"view_on_a_hidden_workspace", 12, 0, {}, {{0, 0}}},
+        RingCase{"view_in_the_scratchpad", 30, 0, {}, {{100, 75}}},
+        RingCase{"tab_behind_another", 15, 0, {}, {{512, 384}}}),
+    [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
+
+TEST(SwayOutline, outlines_shown_go_to_the_overlay_as_one_list) {
+    ServedTree served;
+    RecordingOverlay overlay;
+    auto ws = served.Open(&overlay);
+    ASSERT_TRUE(Draw(*ws, 6));
+    ASSERT_TRUE(Draw(*ws, 11));
+    EXPECT_EQ(Area(overlay.rings.back()), 4654 + 2084);
+    // Taking the first away leaves the second's alone, whatever the order.
+    ASSERT_TRUE(Draw(*ws, 6));
+    EXPECT_EQ(Area(overlay.rings.back()), 2084);
+    EXPECT_TRUE(ScreenRegion::Union(overlay.rings.back()).Contains(400, 200));
+}
+
+TEST(SwayOutline, second_call_takes_the_outline_away_after_the_view_has_gone) {
+    ServedTree served;
+    RecordingOverlay overlay;
+    auto ws = served.Open(&overlay);
+    ASSERT_TRUE(Draw(*ws, 11));
+    served.Set(R"({"id":1,"type":"root","name":"root","rect":{"x":0,"y":0,"width":1024,"height":768}})");
+    served.server().Broadcast(Frame(kEventBit | 3, R"({"change":"close"})"));
+    ASSERT_TRUE(Draw(*ws, 11));
+    EXPECT_TRUE(overlay.rings.back().empty());
+}
+
+TEST(SwayOutline, outlines_still_shown_go_with_the_backend) {
+    ServedTree served;
+    RecordingOverlay overlay;
+    auto ws = served.Open(&overlay);
+    ASSERT_TRUE(Draw(*ws, 6));
+    ASSERT_FALSE(overlay.rings.back().empty());
+    ws.reset();
+    EXPECT_TRUE(overlay.rings.back().empty());
+}
+
+TEST(SwayOutline, handle_0_draws_nothing) {
+    ServedTree served;
+    RecordingOverlay overlay;
+    auto ws = served.Open(&overlay);
+    ASSERT_TRUE(Draw(*ws, 0));
+    EXPECT_TRUE(overlay.rings.empty());
+}
+
+TEST(SwayOutline, without_an_overlay_nothing_is_drawn) {
+    ServedTree served;
+    auto ws = served.Open();
+    EXPECT_FALSE(Draw(*ws, 6));
+}
+
+}  // namespace
+}  // namespace winops::sway::testing
