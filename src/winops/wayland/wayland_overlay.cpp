@@ -45,9 +45,10 @@ WaylandOverlay::~WaylandOverlay() {
 }
 
 bool WaylandOverlay::BeginCapture(sway::OverlayInput& input) {
-    if (!pointer_) return false;
+    // A seat without a pointer just now passes its moves on once it has one again.
+    if (!globals_->Seat()) return false;
     input_ = &input;
-    pointer_->PassTo(input_);
+    if (pointer_) pointer_->PassTo(input_);
     for (const auto& surface : surfaces_) surface->TakeInput(true);
     Arrange();
     Flush();
