@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "overlay_on_sway.h"
@@ -12,15 +11,6 @@
 
 namespace fensterlot::testing {
 namespace {
-
-using Point = std::pair<int, int>;
-
-struct Recorder : winops::sway::OverlayInput {
-    std::vector<Point> moves;
-    std::vector<Point> releases;
-    void PointerMoved(int x, int y) override { moves.emplace_back(x, y); }
-    void PointerReleased(int x, int y) override { releases.emplace_back(x, y); }
-};
 
 bool Click() { return PressButton() && ReleaseButton(); }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "helper/sway_session.h"
@@ -14,6 +15,15 @@
 #include "winops/sway/sway_overlay.h"
 
 namespace fensterlot::testing {
+
+// What the overlay passes on, kept: moves and releases in screen coordinates.
+using Point = std::pair<int, int>;
+struct Recorder : winops::sway::OverlayInput {
+    std::vector<Point> moves;
+    std::vector<Point> releases;
+    void PointerMoved(int x, int y) override { moves.emplace_back(x, y); }
+    void PointerReleased(int x, int y) override { releases.emplace_back(x, y); }
+};
 
 // Serves the overlay's events (poll on its descriptor, then Dispatch) until `done` holds; false if
 // it does not within `limit` or the connection fails.

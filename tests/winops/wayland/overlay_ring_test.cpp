@@ -55,19 +55,18 @@ protected:
 TEST_F(FloatingView, the_outline_shows_exactly_its_stripes_and_goes_without_a_trace) {
     auto overlay = winops::wayland::ConnectOverlay();
     ASSERT_NE(overlay, nullptr);
-    const auto ring = RingAround(outer_, before_->width, before_->height);
-    ASSERT_FALSE(ring.empty());
-    overlay->ShowRing(ring);
-    const auto shown = AwaitScreen(overlay.get(), WithStripes(*before_, ring));
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_EQ(DifferingPixels(*shown, WithStripes(*before_, ring)), 0u) << FirstDifference(*shown, WithStripes(*before_, ring));
-
-    // Another ring in its place: the old one's pixels are given back.
-    const auto moved = RingAround({30, 40, 250, 160}, before_->width, before_->height);
-    overlay->ShowRing(moved);
-    const auto shownMoved = AwaitScreen(overlay.get(), WithStripes(*before_, moved));
-    ASSERT_TRUE(shownMoved.has_value());
-    EXPECT_EQ(DifferingPixels(*shownMoved, WithStripes(*before_, moved)), 0u) << FirstDifference(*shownMoved, WithStripes(*before_, moved));
+    // One ring after another in the same place and elsewhere: each shows exactly, whatever the
+    // buffers it is drawn into showed before.
+    const int w = before_->width, h = before_->height;
+    for (const auto& ring : {RingAround(outer_, w, h), RingAround({30, 40, 220, 120}, w, h),
+                             RingAround({33, 41, 217, 121}, w, h), RingAround(outer_, w, h),
+                             RingAround({600, 500, 300, 200}, w, h)}) {
+        overlay->ShowRing(ring);
+        const auto shown = AwaitScreen(overlay.get(), WithStripes(*before_, ring));
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(DifferingPixels(*shown, WithStripes(*before_, ring)), 0u)
+            << FirstDifference(*shown, WithStripes(*before_, ring));
+    }
 
     overlay->ShowRing({});
     const auto gone = AwaitScreen(overlay.get(), *before_);
