@@ -15,15 +15,16 @@ namespace winops::wayland {
 
 // Anchored to all four edges with size 0 x 0, so that the compositor gives it the output's size;
 // no exclusive zone (-1: it moves nothing aside), no keyboard. Nothing is shown before the first
-// configure; after it every change is drawn and committed at once, never waiting for the compositor.
+// configure; after it every change is drawn and committed without waiting for the compositor.
 //
-// The pixels go through up to kBuffers buffers of the output's size taken in turn: one the
-// compositor holds (until wl_buffer.release) is never written into. A buffer keeps what it was last
-// drawn with, so a change only clears the old rectangles and stripes the new ones, and only those
-// are damaged.
+// The pixels go through two buffers of the output's size taken in turn, and one the compositor
+// holds (until wl_buffer.release) is never written into: while it holds both, which lasts until
+// the program reads the release of the older one, the newest outline waits and is drawn as that
+// release is handled. A buffer keeps what it was last drawn with, so a change only clears the
+// old rectangles and stripes the new ones, and only those are damaged.
 class OverlaySurface {
 public:
-    static constexpr std::size_t kBuffers = 3;
+    static constexpr std::size_t kBuffers = 2;
 
     OverlaySurface(const WaylandGlobals& globals, Output& output);
     OverlaySurface(const OverlaySurface&) = delete;
