@@ -56,15 +56,16 @@ void OverlaySurface::TakeInput(bool take) {
 
 void OverlaySurface::Show(const std::vector<Rect>& rects) {
     std::vector<Rect> part;
-    const Rect area{output_.x, output_.y, output_.x + std::max(width_, 0), output_.y + std::max(height_, 0)};
     for (const Rect& r : rects) {
         // Before the first configure the output's size is not known: everything is kept until then.
-        const Rect cut = width_ > 0 ? Intersection(r, area) : r;
+        const Rect cut = width_ > 0 ? Intersection(r, Area()) : r;
         if (!Empty(cut)) part.push_back(cut);
     }
-    if (part == wanted_ && !drawPending_) return;
+    // The same pixels on an output that has moved are other pixels of the output's own.
+    const bool moved = shownArea_ != Area();
+    if (part == wanted_ && !drawPending_ && !moved) return;
     wanted_ = std::move(part);
-    drawPending_ = wanted_ != shown_ || !committed_;
+    drawPending_ = wanted_ != shown_ || !committed_ || moved;
     Draw();
 }
 

@@ -16,18 +16,6 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface
 
 bool Is(const char* interface, const wl_interface& known) { return std::strcmp(interface, known.name) == 0; }
 
-const zxdg_output_v1_listener kPlaceListener{
-    .logical_position = [](void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
-        auto& output = *static_cast<Output*>(data);
-        output.x = x;
-        output.y = y;
-    },
-    .logical_size = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
-    .done = [](void*, zxdg_output_v1*) {},
-    .name = [](void*, zxdg_output_v1*, const char*) {},
-    .description = [](void*, zxdg_output_v1*, const char*) {},
-};
-
 void Release(Output& output) {
     if (output.xdgOutput) zxdg_output_v1_destroy(output.xdgOutput);
     if (wl_output_get_version(output.output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
@@ -123,8 +111,25 @@ void WaylandGlobals::SeatCapabilities(void* data, wl_seat*, std::uint32_t capabi
 
 void WaylandGlobals::FollowPlace(Output& output) {
     if (!xdgOutputManager_ || output.xdgOutput) return;
+    static const zxdg_output_v1_listener listener{
+        .logical_position = &Placed,
+        .logical_size = [](void*, zxdg_output_v1*, std::int32_t, std::int32_t) {},
+        .done = [](void*, zxdg_output_v1*) {},
+        .name = [](void*, zxdg_output_v1*, const char*) {},
+        .description = [](void*, zxdg_output_v1*, const char*) {},
+    };
     output.xdgOutput = zxdg_output_manager_v1_get_xdg_output(xdgOutputManager_, output.output);
-    zxdg_output_v1_add_listener(output.xdgOutput, &kPlaceListener, &output);
+    zxdg_output_v1_add_listener(output.xdgOutput, &listener, this);
+}
+
+void WaylandGlobals::Placed(void* data, zxdg_output_v1* place, std::int32_t x, std::int32_t y) {
+    auto& self = *static_cast<WaylandGlobals*>(data);
+    for (const auto& output : self.outputs_) {
+        if (output->xdgOutput != place || (output->x == x && output->y == y)) continue;
+        output->x = x;
+        output->y = y;
+        if (self.listener_.outputMoved) self.listener_.outputMoved(*output);
+    }
 }
 
 }  // namespace winops::wayland

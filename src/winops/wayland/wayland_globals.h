@@ -34,6 +34,7 @@ public:
     struct Listener {
         std::function<void(Output&)> outputAdded;
         std::function<void(Output&)> outputRemoved;  // before the output's objects go
+        std::function<void(Output&)> outputMoved;    // its place in the layout has changed
         std::function<void(bool)> pointerPresent;    // the seat has a pointer, or has no longer
     };
 
@@ -63,6 +64,7 @@ private:
                           std::uint32_t version);
     static void Withdrawn(void* data, wl_registry* registry, std::uint32_t name);
     static void SeatCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
+    static void Placed(void* data, zxdg_output_v1* place, std::int32_t x, std::int32_t y);
     void FollowPlace(Output& output);
 
     Listener listener_;

@@ -5,7 +5,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace winops::wayland {
 
@@ -27,6 +26,11 @@ WaylandOverlay::WaylandOverlay(Display display)
             if (Shown()) MakeSurfaces({&output});
         },
         .outputRemoved = [this](Output& output) { RemoveSurface(output); },
+        .outputMoved = [this](Output& output) {
+            // The stripes and the outline's part follow the output's new place.
+            for (const auto& surface : surfaces_)
+                if (&surface->Place() == &output) surface->Show(ring_);
+        },
         .pointerPresent = [this, placeOf](bool present) {
             pointer_.reset();
             if (!present) return;

@@ -2,6 +2,7 @@
 // holds: moves over either come in the layout's coordinates, and the outline runs across both.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "overlay_on_sway.h"
@@ -60,6 +61,19 @@ TEST(TwoOutputs, a_new_output_is_captured_in_layout_coordinates_and_the_outline_
     const auto shown = AwaitScreen(overlay.get(), WithStripes(*before, ring));
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(DifferingPixels(*shown, WithStripes(*before, ring)), 0u) << FirstDifference(*shown, WithStripes(*before, ring));
+
+    // The second output moves while the outline shows, and back: its part follows each time, on
+    // the same pixels of the layout.
+    for (const ViewRect& place : {ViewRect{1024, 150, 640, 480}, second}) {
+        SCOPED_TRACE(::testing::Message() << "second output at " << place.x << "," << place.y);
+        ASSERT_TRUE(SwayCommand("output HEADLESS-2 position " + std::to_string(place.x) + " " + std::to_string(place.y)));
+        ASSERT_TRUE(ServeUntil(*overlay, [&] { return OutputAt("HEADLESS-2", place); }));
+        EXPECT_TRUE(ServeUntil(*overlay, [&] {
+            const auto shot = TakeScreenshot();
+            return shot && ShowsStripes(*shot, ring);
+        }));
+    }
+
     overlay->ShowRing({});
     const auto gone = AwaitScreen(overlay.get(), *before);
     ASSERT_TRUE(gone.has_value());
