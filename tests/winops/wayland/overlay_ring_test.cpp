@@ -67,11 +67,15 @@ TEST_F(FloatingView, the_outline_shows_exactly_its_stripes_and_goes_without_a_tr
         EXPECT_EQ(DifferingPixels(*shown, WithStripes(*before_, ring)), 0u)
             << FirstDifference(*shown, WithStripes(*before_, ring));
     }
+    // However many outlines came, the output has two buffers of its size at most.
+    EXPECT_LE(overlay->BufferBytes(), 2u * 4 * static_cast<std::size_t>(w * h));
 
     overlay->ShowRing({});
     const auto gone = AwaitScreen(overlay.get(), *before_);
     ASSERT_TRUE(gone.has_value());
     EXPECT_EQ(DifferingPixels(*gone, *before_), 0u) << FirstDifference(*gone, *before_);
+    // With nothing to show and no capture, the surfaces and their memory are given back.
+    EXPECT_EQ(overlay->BufferBytes(), 0u);
 }
 
 TEST_F(FloatingView, a_killed_program_leaves_no_outline_behind) {
