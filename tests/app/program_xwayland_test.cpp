@@ -32,7 +32,8 @@ const forms::ControlLayout& Control(const forms::FormLayout& form, std::string_v
 
 bool ClickAt(int x, int y) { return MovePointer(x, y) && PressButton() && ReleaseButton(); }
 
-// Whether the pixel lies within `width` pixels inside the rectangle's edge.
+// Whether the pixel lies within `width` pixels inside the rectangle's edge: the outline's 3-pixel
+// pen runs along the outermost pixels, and its outer pixel lies outside the window.
 bool OnRing(const ViewRect& r, int width, int x, int y) {
     return r.Contains(x, y) && !ViewRect{r.x + width, r.y + width, r.width - 2 * width, r.height - 2 * width}.Contains(x, y);
 }
@@ -93,7 +94,7 @@ TEST(ProgramOnXwayland, outlines_an_xterm_with_stripes_exactly_on_its_ring_and_l
             for (int x = 0; x < shot.width; ++x) {
                 if (left(x, y)) continue;
                 const std::uint32_t pixel = shot.At(x, y);
-                if (OnRing(ring, 3, x, y)) {
+                if (OnRing(ring, 2, x, y)) {
                     ++c.ring;
                     c.ringChanged += pixel != before->At(x, y);
                     c.black += pixel == 0x000000;

@@ -125,7 +125,8 @@ ChildProgram::ChildProgram(const std::string& path, const std::vector<std::strin
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view entry = *variable;
         const std::string_view name = entry.substr(0, entry.find('='));
-        if (name != "DISPLAY" && name != "XAUTHORITY" && name != "WAYLAND_DISPLAY" && name != "XDG_RUNTIME_DIR")
+        if (name != "DISPLAY" && name != "XAUTHORITY" && name != "WAYLAND_DISPLAY" && name != "SWAYSOCK" &&
+            name != "XDG_RUNTIME_DIR")
             environment.emplace_back(entry);
     }
     environment.insert(environment.end(), windowSystem.begin(), windowSystem.end());

@@ -1,0 +1,77 @@
+// The sway platform: Qt on its Wayland plugin for the windows, sway's IPC for the window tree, and
+// an overlay of our own that takes the pointer during inspection and shows the outline.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "app/platforms.h"
+#include "forms/qt/qt_pointer_delivery.h"
+#include "forms/qt/qt_toolkit.h"
+#include "winops/sway/sway_open.h"
+#include "winops/wayland/wayland_overlay.h"
+
+namespace app {
+namespace {
+
+class SwayPlatform final : public Platform {
+public:
+    SwayPlatform(const char* programPath, std::unique_ptr<winops::wayland::WaylandOverlay> overlay)
+        : arguments_(programPath), application_(arguments_.argc, arguments_.argv), delivery_(toolkit_),
+          overlay_(std::move(overlay)), ws_(winops::sway::OpenSwayWindowSystem(overlay_.get(), &delivery_)) {
+        if (!ws_) return;
+        // The overlay's connection is ours, not Qt's: its events are read as they come. When the
+        // compositor has gone, so has sway: the program ends at once, saying so.
+        overlayEvents_ = std::make_unique<QSocketNotifier>(overlay_->FileDescriptor(), QSocketNotifier::Read);
+        QObject::connect(overlayEvents_.get(), &QSocketNotifier::activated, [this] {
+            if (overlay_->Dispatch()) return;
+            const std::string_view line = winops::sway::kSwayConnectionLostLine;
+            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+            std::_Exit(1);
+        });
+    }
+
+    bool Ok() const { return ws_ != nullptr; }
+    forms::Toolkit& toolkit() override { return toolkit_; }
+    winops::WindowSystem& windowSystem() override { return *ws_; }
+
+private:
+    Arguments arguments_;
+    QApplication application_;
+    forms::qt::QtToolkit toolkit_;
+    forms::qt::QtPointerDelivery delivery_;
+    std::unique_ptr<winops::wayland::WaylandOverlay> overlay_;
+    std::unique_ptr<winops::WindowSystem> ws_;  // draws on overlay_, and goes first
+    std::unique_ptr<QSocketNotifier> overlayEvents_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> OpenSwayPlatform(const char* programPath) {
+    auto overlay = winops::wayland::ConnectOverlay();
+    if (!overlay) {
+        std::fputs("fensterlot: der Wayland-Compositor antwortet nicht, oder er bietet keine Überlagerungsflächen "
+                   "(wlr-layer-shell); unterstützt ist sway\n", stderr);
+        return nullptr;
+    }
+    // Our windows are Wayland windows, with the compositor's title bars rather than Qt's own: the
+    // position of a control inside the window is then the same for sway and for Qt.
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    QCoreApplication::setApplicationName("FENSTERLOT");
+    QGuiApplication::setDesktopFileName("fensterlot");
+    auto platform = std::make_unique<SwayPlatform>(programPath, std::move(overlay));
+    if (!platform->Ok()) {
+        std::fputs("fensterlot: keine Verbindung zu sway (SWAYSOCK)\n", stderr);
+        return nullptr;
+    }
+    return platform;
+}
+
+}  // namespace app

@@ -1,0 +1,123 @@
+// The X11 platform: Qt on its xcb plugin for the windows, XCB for the window-system operations.
+#include "app/platforms.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "forms/qt/qt_input_source.h"
+#include "forms/qt/qt_toolkit.h"
+#include "winops/x11/x11_connection_lost.h"
+#include "winops/x11/x11_open.h"
+
+namespace app {
+namespace {
+
+// Says that the connection to the X server broke and ends the program at once, from whatever
+// handler it is called: nothing that would still talk to the server runs after it.
+[[noreturn]] void EndForLostConnection() {
+    const std::string_view line = winops::x11::kConnectionLostLine;
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    std::_Exit(1);
+}
+
+// Whether Qt's own connection to the X server, its xcb plugin's, has broken.
+bool QtConnectionBroken() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
+// When its connection breaks, Qt's xcb plugin warns in English and ends the program with exit code
+// 1: its event reader with "The X11 connection broke (error 1). Did the X11 server die?", or, where
+// Xlib (which shares the connection) notices first, Xlib's I/O error handler with "The X11
+// connection broke: I/O error" before Xlib's own "XIO: fatal IO error". Either warning comes here
+// first: once the connection has broken the program says so in its own line instead. Every other
+// message is written as Qt's own handler writes it.
+void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (QtConnectionBroken()) EndForLostConnection();
+    const QString formatted = qFormatLogMessage(type, context, message);
+    if (formatted.isNull()) return;
+    std::fprintf(stderr, "%s\n", formatted.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// Qt's messages handled by HandleQtMessage while it lives.
+class QtMessagesHandled {
+public:
+    QtMessagesHandled() { qInstallMessageHandler(HandleQtMessage); }
+    ~QtMessagesHandled() { qInstallMessageHandler(nullptr); }
+    QtMessagesHandled(const QtMessagesHandled&) = delete;
+    QtMessagesHandled& operator=(const QtMessagesHandled&) = delete;
+};
+
+class X11Platform final : public Platform {
+public:
+    explicit X11Platform(const char* programPath)
+        : arguments_(programPath), application_(arguments_.argc, arguments_.argv), input_(toolkit_),
+          ws_(winops::x11::OpenX11WindowSystem(&input_)) {
+        if (!ws_) return;
+        // The backend's own connection: a handler takes every answer it asks for before it
+        // returns, and the server sends nothing unasked, so its socket turns readable in the event
+        // loop when the server has hung up; a round trip then tells for certain. That also catches
+        // a break of this connection alone, which Qt would never report.
+        hangUp_ = std::make_unique<QSocketNotifier>(winops::x11::ConnectionFileDescriptor(*ws_), QSocketNotifier::Read);
+        QObject::connect(hangUp_.get(), &QSocketNotifier::activated, [this] {
+            if (!winops::x11::ConnectionHolds(*ws_)) EndForLostConnection();
+        });
+    }
+
+    bool Ok() const { return ws_ != nullptr; }
+    forms::Toolkit& toolkit() override { return toolkit_; }
+    winops::WindowSystem& windowSystem() override { return *ws_; }
+
+private:
+    // A request written to a server that has just gone fails rather than ending the program.
+    winops::x11::BrokenPipeIgnored brokenPipeIgnored_;
+    Arguments arguments_;
+    QApplication application_;
+    QtMessagesHandled qtMessages_;
+    forms::qt::QtToolkit toolkit_;
+    forms::qt::QtInputSource input_;
+    std::unique_ptr<winops::WindowSystem> ws_;
+    std::unique_ptr<QSocketNotifier> hangUp_;
+};
+
+// Whether an X server answers at `display`.
+bool DisplayAnswers(const char* display) {
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool ok = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> OpenX11Platform(const char* programPath, const char* display) {
+    if (!DisplayAnswers(display)) {
+        std::fprintf(stderr, "fensterlot: die X-Anzeige %s antwortet nicht; läuft dort ein X-Server, und ist der "
+                     "Zugriff erlaubt (xhost, XAUTHORITY)?\n", display);
+        return nullptr;
+    }
+    // The window-system operations name windows by their X ids, so the windows must be Qt's X11 ones.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // The program's name; Qt makes it the class part of WM_CLASS ("fensterlot", "FENSTERLOT").
+    QCoreApplication::setApplicationName("FENSTERLOT");
+    QGuiApplication::setDesktopFileName("fensterlot");
+    auto platform = std::make_unique<X11Platform>(programPath);
+    if (!platform->Ok()) {
+        std::fprintf(stderr, "fensterlot: keine Verbindung zur X-Anzeige %s\n", display);
+        return nullptr;
+    }
+    return platform;
+}
+
+}  // namespace app

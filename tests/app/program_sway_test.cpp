@@ -1,0 +1,269 @@
+// The real program on a headless sway as its user sees it: inspection over foot terminals, tiled
+// and floating, shows their particulars; the outline is the striped ring exactly where the view
+// shows and goes with the release or the program; "Mehr..." over a workspace lists its views.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "helper/own_x_server.h"
+#include "helper/sway_session.h"
+#include "intro/intro_layout.h"
+#include "wndpeek/form1_layout.h"
+
+namespace {
+
+using namespace fensterlot::testing;
+
+const forms::ControlLayout& Control(const forms::FormLayout& form, std::string_view name) {
+    for (const forms::ControlLayout& c : form.controls)
+        if (c.name == name) return c;
+    throw std::invalid_argument(std::string(name));
+}
+
+// The screen point in the middle of a control, from the view's inside and the stored layout.
+std::pair<int, int> ControlPoint(const ViewRect& inside, const forms::FormLayout& form, std::string_view name) {
+    const forms::ControlLayout& c = Control(form, name);
+    return {inside.x + inside.width * (c.left + c.width / 2) / form.insideWidth,
+            inside.y + inside.height * (c.top + c.height / 2) / form.insideHeight};
+}
+
+bool ClickAt(int x, int y) { return MovePointer(x, y) && PressButton() && ReleaseButton(); }
+
+// Keys typed into the focused window through a virtual keyboard of wtype's.
+bool Type(const std::vector<std::string>& wtypeArguments) {
+    std::vector<std::string> argv{"wtype"};
+    argv.insert(argv.end(), wtypeArguments.begin(), wtypeArguments.end());
+    return CommandOutput(argv).has_value();
+}
+bool CtrlC() { return Type({"-M", "ctrl", "c", "-m", "ctrl"}); }
+
+std::string Pasted() { return CommandOutput({"wl-paste", "--no-newline"}).value_or(""); }
+
+ChildProgram::End RunToEnd(const std::string& path, const std::vector<std::string>& arguments) {
+    ChildProgram child(path, arguments, SwayEnvironment());
+    return child.WaitForEnd(std::chrono::seconds(20)).value_or(ChildProgram::End{});
+}
+
+// The striped look of the outline: white where (x + y) % 8 < 4, black elsewhere.
+std::uint32_t Stripe(int x, int y) { return (x + y) % 8 < 4 ? 0xFFFFFF : 0x000000; }
+
+// Whether the pixel lies within `width` pixels inside the rectangle's edge: the outline's 3-pixel
+// pen runs along the outermost pixels, and its outer pixel lies outside the window.
+bool OnRing(const ViewRect& r, int width, int x, int y) {
+    return r.Contains(x, y) && !ViewRect{r.x + width, r.y + width, r.width - 2 * width, r.height - 2 * width}.Contains(x, y);
+}
+
+class ProgramOnSway : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SwayRunning()) << "run under scripts/with-sway";
+        // Room around the tiled terminal, where the pointer is over the workspace itself; the
+        // floating one lies across the tiled one's left edge.
+        ASSERT_TRUE(SwayCommand("gaps outer all set 40"));
+        tiled.emplace("Fenster Äöü ✓", "fensterlot.test.tiled");
+        const auto tiledView = tiled->AwaitView();
+        ASSERT_TRUE(tiledView.has_value()) << "no tiled foot";
+        floating.emplace("Schwebend ✓", "fensterlot.test.floating");
+        ASSERT_TRUE(floating->AwaitView().has_value()) << "no floating foot";
+        ASSERT_TRUE(SwayCommand("[app_id=\"fensterlot.test.floating\"] floating enable, resize set 300 200, "
+                                "move absolute position 10 100"));
+        program.emplace(FENSTERLOT_PROGRAM, std::vector<std::string>{}, SwayEnvironment());
+        const auto about = AwaitView("Info");
+        ASSERT_TRUE(about.has_value()) << "no About window";
+        // A click before the window has taken its place on the screen is lost: clicked until it goes.
+        std::optional<nlohmann::json> main;
+        for (int tries = 0; tries < 10 && !main; ++tries) {
+            const auto [okX, okY] = ControlPoint(InsideRect(View("Info")), intro::IntroLayout(), "OK");
+            ASSERT_TRUE(ClickAt(okX, okY));
+            main = AwaitNode([](const nlohmann::json& n) { return n.value("name", nlohmann::json()) == "Fensterlot"; },
+                             std::chrono::seconds(2));
+        }
+        ASSERT_TRUE(main.has_value()) << "no main window";
+        // Clear of both terminals' places that the tests look at: bottom right.
+        ASSERT_TRUE(SwayCommand("[title=\"^Fensterlot$\"] move absolute position 560 440"));
+        ASSERT_TRUE(WaitFor([&] { return OuterRect(View("Fensterlot")).x == 560; })) << "the main window did not move";
+        mainView = View("Fensterlot");
+        mainOuter = OuterRect(mainView);
+        mainInside = InsideRect(mainView);
+    }
+
+    static nlohmann::json View(const std::string& name) { return AwaitView(name).value_or(nlohmann::json::object()); }
+
+    std::uint32_t StartFieldPixel() {
+        const auto shot = TakeScreenshot();
+        const auto [x, y] = ControlPoint(mainInside, wndpeek::Form1Layout(), "Label7");
+        static_cast<void>(x);
+        return shot ? shot->At(mainInside.x + 4, y) : 0;
+    }
+
+    ::testing::AssertionResult StartInspection() {
+        const auto [x, y] = ControlPoint(mainInside, wndpeek::Form1Layout(), "Label7");
+        if (!ClickAt(x, y)) return ::testing::AssertionFailure() << "no click";
+        if (!WaitFor([&] { return StartFieldPixel() == 0xFF0000; }))
+            return ::testing::AssertionFailure() << "the click did not start inspection mode";
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult EndInspection() {
+        if (!PressButton() || !ReleaseButton()) return ::testing::AssertionFailure() << "no click";
+        if (!WaitFor([&] { return StartFieldPixel() == 0x00FF00; }))
+            return ::testing::AssertionFailure() << "the release did not end inspection mode";
+        return ::testing::AssertionSuccess();
+    }
+
+    // What Ctrl+C in the main window copies, once it is `expected` (at most 20 s).
+    std::string CopiedOnceItIs(const std::string& expected) {
+        std::string pasted;
+        WaitFor([&] {
+            pasted = CtrlC() ? Pasted() : "";
+            return pasted == expected;
+        });
+        return pasted;
+    }
+
+    std::optional<Foot> tiled, floating;
+    std::optional<ChildProgram> program;
+    nlohmann::json mainView;
+    ViewRect mainOuter, mainInside;
+};
+
+TEST_F(ProgramOnSway, inspection_shows_the_particulars_of_the_view_under_the_pointer) {
+    ASSERT_TRUE(StartInspection());
+    const ViewRect floatingOuter = OuterRect(View("Schwebend ✓"));
+    const ViewRect tiledOuter = OuterRect(View("Fenster Äöü ✓"));
+    // Over the tiled terminal, clear of the floating one; then over the floating one, where it
+    // lies above the tiled.
+    const std::pair<int, int> points[] = {{tiledOuter.x + tiledOuter.width - 60, tiledOuter.y + 60},
+                                          {floatingOuter.x + 40, floatingOuter.y + 60}};
+    const char* names[] = {"Fenster Äöü ✓", "Schwebend ✓"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_FALSE(mainOuter.Contains(points[i].first, points[i].second));
+        ASSERT_TRUE(MovePointer(points[i].first, points[i].second));
+        const std::string id = std::to_string(View(names[i])["id"].get<long long>());
+        const ChildProgram::End details = RunToEnd(FENSTERLOT_INFO, {"window", id});
+        ASSERT_EQ(details.exitCode, 0) << details.err;
+        ASSERT_NE(details.out.find(names[i]), std::string::npos) << details.out;
+        EXPECT_EQ(CopiedOnceItIs(details.out), details.out);
+        if (i == 0) {
+            // A release over the start field is the field's, as on X11: inspection goes on.
+            const auto [x, y] = ControlPoint(mainInside, wndpeek::Form1Layout(), "Label7");
+            ASSERT_TRUE(ClickAt(x, y));
+        }
+    }
+    ASSERT_TRUE(EndInspection());
+}
+
+TEST_F(ProgramOnSway, the_ring_shows_exactly_where_the_view_shows_and_goes_with_the_release) {
+    const ViewRect tiledOuter = OuterRect(View("Fenster Äöü ✓"));
+    const ViewRect floatingOuter = OuterRect(View("Schwebend ✓"));
+    const int px = tiledOuter.x + tiledOuter.width - 60, py = tiledOuter.y + 60;
+    ASSERT_TRUE(MovePointer(px, py));
+    const auto before = SettledScreenshot();
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(StartInspection());
+    ASSERT_TRUE(MovePointer(px, py));
+
+    // The ring of the tiled view, the 2 pixels inside its outer rectangle's edge, except where the floating
+    // view and the main window lie above it; everything else as it was.
+    const std::vector<ViewRect> leftOut{mainOuter, CursorBox(px, py)};
+    struct Count {
+        int ring = 0, wrong = 0, covered = 0, coveredChanged = 0, elsewhereChanged = 0;
+    };
+    const auto count = [&](const Screenshot& shot) {
+        Count c;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                bool left = false;
+                for (const ViewRect& r : leftOut) left = left || r.Contains(x, y);
+                if (left) continue;
+                const bool changed = shot.At(x, y) != before->At(x, y);
+                if (!OnRing(tiledOuter, 2, x, y)) {
+                    c.elsewhereChanged += changed;
+                } else if (floatingOuter.Contains(x, y)) {
+                    ++c.covered;
+                    c.coveredChanged += changed;
+                } else {
+                    ++c.ring;
+                    c.wrong += shot.At(x, y) != Stripe(x, y);
+                }
+            }
+        return c;
+    };
+    Count during;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto shot = SettledScreenshot();
+        if (shot) during = count(*shot);
+        return during.ring > 0 && during.wrong == 0;
+    })) << "no ring: " << during.wrong << " of " << during.ring << " ring pixels not striped";
+    EXPECT_GT(during.covered, 100) << "the floating view lies across no part of the ring";
+    EXPECT_EQ(during.coveredChanged, 0) << "ring drawn over the floating view";
+    EXPECT_EQ(during.elsewhereChanged, 0);
+
+    ASSERT_TRUE(EndInspection());
+    const auto after = SettledScreenshot();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(DifferingPixels(*before, *after, leftOut), 0);
+}
+
+TEST_F(ProgramOnSway, the_ring_goes_with_the_program_when_it_is_killed) {
+    const ViewRect floatingOuter = OuterRect(View("Schwebend ✓"));
+    const int px = floatingOuter.x + 40, py = floatingOuter.y + 60;
+    ASSERT_TRUE(MovePointer(px, py));
+    // The focus where it goes when the main window has gone, so that the title bars look alike.
+    ASSERT_TRUE(SwayCommand("[app_id=\"fensterlot.test.floating\"] focus"));
+    const auto before = SettledScreenshot();
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(StartInspection());
+    ASSERT_TRUE(MovePointer(px, py));
+    const int edgeX = floatingOuter.x + floatingOuter.width / 2, edgeY = floatingOuter.y + 1;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto shot = TakeScreenshot();
+        return shot && shot->At(edgeX, edgeY) == Stripe(edgeX, edgeY) && shot->At(edgeX + 4, edgeY) == Stripe(edgeX + 4, edgeY);
+    })) << "no ring";
+    program->Signal(SIGKILL);
+    ASSERT_TRUE(program->WaitForEnd(std::chrono::seconds(10)).has_value());
+    // The main window goes too: what lay beneath it shows again.
+    ASSERT_TRUE(SwayCommand("[app_id=\"fensterlot.test.floating\"] focus"));
+    const auto after = SettledScreenshot();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(DifferingPixels(*before, *after, {mainOuter, CursorBox(px, py)}), 0);
+}
+
+TEST_F(ProgramOnSway, more_over_a_workspace_lists_its_views_as_fensterlot_info_does) {
+    ASSERT_TRUE(StartInspection());
+    // In the gap beside the tiled terminal: the workspace.
+    const ViewRect tiledOuter = OuterRect(View("Fenster Äöü ✓"));
+    ASSERT_TRUE(MovePointer(tiledOuter.x - 20, tiledOuter.y + tiledOuter.height / 2));
+    const nlohmann::json workspace = AwaitNode([](const nlohmann::json& n) { return n["type"] == "workspace" && n["name"] == "1"; }).value();
+    const ChildProgram::End details = RunToEnd(FENSTERLOT_INFO, {"window", std::to_string(workspace["id"].get<long long>())});
+    ASSERT_EQ(details.exitCode, 0) << details.err;
+    ASSERT_EQ(CopiedOnceItIs(details.out), details.out);
+    ASSERT_TRUE(EndInspection());
+
+    // The tree as it is before the browser comes: the browser lists it before its own window shows.
+    const ChildProgram::End tree = RunToEnd(FENSTERLOT_INFO, {"tree", std::to_string(workspace["id"].get<long long>())});
+    ASSERT_EQ(tree.exitCode, 0) << tree.err;
+    for (const char* name : {"Fenster Äöü ✓", "Schwebend ✓", "Fensterlot"})
+        EXPECT_NE(tree.out.find(name), std::string::npos) << tree.out;
+    const auto [moreX, moreY] = ControlPoint(mainInside, wndpeek::Form1Layout(), "Command2");
+    ASSERT_TRUE(ClickAt(moreX, moreY));
+    ASSERT_TRUE(AwaitView("Info über alle Tochterfenster").has_value()) << "no browser";
+    std::string pasted;
+    WaitFor([&] {
+        pasted = Type({"-k", "Home"}) && CtrlC() ? Pasted() : "";
+        return pasted == tree.out;
+    });
+    EXPECT_EQ(pasted, tree.out);
+}
+
+}  // namespace
