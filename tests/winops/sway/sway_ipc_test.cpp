@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -40,6 +41,8 @@ struct Failure {
     const char* name;
     FakeSwayServer::Reply reply;
 };
+
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 class SwayIpcFailure : public ::testing::TestWithParam<Failure> {};
 
