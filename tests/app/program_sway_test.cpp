@@ -8,35 +8,18 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "helper/own_x_server.h"
 #include "helper/sway_session.h"
-#include "intro/intro_layout.h"
+#include "program_on_sway.h"
 #include "wndpeek/form1_layout.h"
 
 namespace {
 
 using namespace fensterlot::testing;
-
-const forms::ControlLayout& Control(const forms::FormLayout& form, std::string_view name) {
-    for (const forms::ControlLayout& c : form.controls)
-        if (c.name == name) return c;
-    throw std::invalid_argument(std::string(name));
-}
-
-// The screen point in the middle of a control, from the view's inside and the stored layout.
-std::pair<int, int> ControlPoint(const ViewRect& inside, const forms::FormLayout& form, std::string_view name) {
-    const forms::ControlLayout& c = Control(form, name);
-    return {inside.x + inside.width * (c.left + c.width / 2) / form.insideWidth,
-            inside.y + inside.height * (c.top + c.height / 2) / form.insideHeight};
-}
-
-bool ClickAt(int x, int y) { return MovePointer(x, y) && PressButton() && ReleaseButton(); }
 
 // Keys typed into the focused window through a virtual keyboard of wtype's.
 bool Type(const std::vector<std::string>& wtypeArguments) {
@@ -56,12 +39,6 @@ ChildProgram::End RunToEnd(const std::string& path, const std::vector<std::strin
 // The striped look of the outline: white where (x + y) % 8 < 4, black elsewhere.
 std::uint32_t Stripe(int x, int y) { return (x + y) % 8 < 4 ? 0xFFFFFF : 0x000000; }
 
-// Whether the pixel lies within `width` pixels inside the rectangle's edge: the outline's 3-pixel
-// pen runs along the outermost pixels, and its outer pixel lies outside the window.
-bool OnRing(const ViewRect& r, int width, int x, int y) {
-    return r.Contains(x, y) && !ViewRect{r.x + width, r.y + width, r.width - 2 * width, r.height - 2 * width}.Contains(x, y);
-}
-
 class ProgramOnSway : public testing::Test {
 protected:
     void SetUp() override {
@@ -70,23 +47,13 @@ protected:
         // floating one lies across the tiled one's left edge.
         ASSERT_TRUE(SwayCommand("gaps outer all set 40"));
         tiled.emplace("Fenster Äöü ✓", "fensterlot.test.tiled");
-        const auto tiledView = tiled->AwaitView();
-        ASSERT_TRUE(tiledView.has_value()) << "no tiled foot";
+        ASSERT_TRUE(tiled->AwaitView().has_value()) << "no tiled foot";
         floating.emplace("Schwebend ✓", "fensterlot.test.floating");
         ASSERT_TRUE(floating->AwaitView().has_value()) << "no floating foot";
         ASSERT_TRUE(SwayCommand("[app_id=\"fensterlot.test.floating\"] floating enable, resize set 300 200, "
                                 "move absolute position 10 100"));
         program.emplace(FENSTERLOT_PROGRAM, std::vector<std::string>{}, SwayEnvironment());
-        const auto about = AwaitView("Info");
-        ASSERT_TRUE(about.has_value()) << "no About window";
-        // A click before the window has taken its place on the screen is lost: clicked until it goes.
-        std::optional<nlohmann::json> main;
-        for (int tries = 0; tries < 10 && !main; ++tries) {
-            const auto [okX, okY] = ControlPoint(InsideRect(View("Info")), intro::IntroLayout(), "OK");
-            ASSERT_TRUE(ClickAt(okX, okY));
-            main = AwaitNode([](const nlohmann::json& n) { return n.value("name", nlohmann::json()) == "Fensterlot"; },
-                             std::chrono::seconds(2));
-        }
+        const auto main = OpenMainWindow();
         ASSERT_TRUE(main.has_value()) << "no main window";
         // Clear of both terminals' places that the tests look at: bottom right.
         ASSERT_TRUE(SwayCommand("[title=\"^Fensterlot$\"] move absolute position 560 440"));

@@ -4,50 +4,24 @@
 
 #include <chrono>
 #include <optional>
-#include <stdexcept>
-#include <string_view>
 #include <string>
 #include <utility>
 
 #include "helper/own_x_server.h"
 #include "helper/sway_session.h"
-#include "intro/intro_layout.h"
+#include "program_on_sway.h"
 #include "wndpeek/form1_layout.h"
 
 namespace {
 
 using namespace fensterlot::testing;
 
-// The screen point in the middle of a control, from the view's inside and the stored layout.
-std::pair<int, int> ControlPoint(const ViewRect& inside, const forms::FormLayout& form, const forms::ControlLayout& c) {
-    return {inside.x + inside.width * (c.left + c.width / 2) / form.insideWidth,
-            inside.y + inside.height * (c.top + c.height / 2) / form.insideHeight};
-}
-
-const forms::ControlLayout& Control(const forms::FormLayout& form, std::string_view name) {
-    for (const forms::ControlLayout& c : form.controls)
-        if (c.name == name) return c;
-    throw std::invalid_argument(std::string(name));
-}
-
-bool ClickAt(int x, int y) { return MovePointer(x, y) && PressButton() && ReleaseButton(); }
-
-// Whether the pixel lies within `width` pixels inside the rectangle's edge: the outline's 3-pixel
-// pen runs along the outermost pixels, and its outer pixel lies outside the window.
-bool OnRing(const ViewRect& r, int width, int x, int y) {
-    return r.Contains(x, y) && !ViewRect{r.x + width, r.y + width, r.width - 2 * width, r.height - 2 * width}.Contains(x, y);
-}
-
 TEST(ProgramOnXwayland, outlines_an_xterm_with_stripes_exactly_on_its_ring_and_leaves_nothing_behind) {
     ASSERT_TRUE(SwayRunning()) << "run under scripts/with-sway";
     const auto xterm = StartOnXwayland("/usr/bin/xterm", {"-T", "Xterm-Probe", "-e", "sleep", "1000"});
     ASSERT_TRUE(AwaitView("Xterm-Probe").has_value()) << "no xterm";
     const auto program = StartOnXwayland(FENSTERLOT_PROGRAM, {});
-    const auto about = AwaitView("Info");
-    ASSERT_TRUE(about.has_value()) << "no About window";
-    const auto [okX, okY] = ControlPoint(InsideRect(*about), intro::IntroLayout(), Control(intro::IntroLayout(), "OK"));
-    ASSERT_TRUE(ClickAt(okX, okY));
-    const auto main = AwaitView("Fensterlot");
+    const auto main = OpenMainWindow();
     ASSERT_TRUE(main.has_value()) << "no main window";
     const ViewRect mainOuter = OuterRect(*main);
 
@@ -58,7 +32,7 @@ TEST(ProgramOnXwayland, outlines_an_xterm_with_stripes_exactly_on_its_ring_and_l
     const auto before = SettledScreenshot();
     ASSERT_TRUE(before.has_value());
 
-    const auto [startX, startY] = ControlPoint(InsideRect(*main), wndpeek::Form1Layout(), wndpeek::Form1Control("Label7"));
+    const auto [startX, startY] = ControlPoint(InsideRect(*main), wndpeek::Form1Layout(), "Label7");
     ASSERT_TRUE(ClickAt(startX, startY));
     ASSERT_TRUE(WaitFor([&] {
         const auto shot = TakeScreenshot();
@@ -67,13 +41,11 @@ TEST(ProgramOnXwayland, outlines_an_xterm_with_stripes_exactly_on_its_ring_and_l
     ASSERT_TRUE(MovePointer(px + 1, py + 1) && MovePointer(px, py));
 
     // The window under the pointer, as the X11 backend finds it on this X server.
-    const auto at = CommandOutput({"/usr/bin/setpriv", "--reuid=" + std::string(std::getenv("FENSTERLOT_TEST_USER")),
-                                   "--regid=" + std::string(std::getenv("FENSTERLOT_TEST_USER")), "--clear-groups",
-                                   "--", "env", "-u", "WAYLAND_DISPLAY", "DISPLAY=" + std::string(std::getenv("FENSTERLOT_TEST_XWAYLAND")),
-                                   FENSTERLOT_INFO, "at", std::to_string(px), std::to_string(py), "--json"});
-    ASSERT_TRUE(at.has_value());
-    const nlohmann::json found = nlohmann::json::parse(*at);
-    ASSERT_EQ(found["module"], "xterm") << *at;
+    const auto at = StartOnXwayland(FENSTERLOT_INFO, {"at", std::to_string(px), std::to_string(py), "--json"})
+                        ->WaitForEnd(std::chrono::seconds(20));
+    ASSERT_TRUE(at.has_value() && at->exitCode == 0) << (at ? at->err : "fensterlot-info did not end");
+    const nlohmann::json found = nlohmann::json::parse(at->out);
+    ASSERT_EQ(found["module"], "xterm") << at->out;
     const ViewRect ring{found["x"].get<int>(), found["y"].get<int>(), found["width"].get<int>(), found["height"].get<int>()};
 
     const std::vector<ViewRect> leftOut{mainOuter, CursorBox(px, py)};

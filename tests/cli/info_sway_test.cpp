@@ -1,88 +1,31 @@
 // fensterlot-info as a program on a headless sway: the tree as sway's own walked, a view's task, and the lines where it cannot ask.
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "helper/pipe.h"
 #include "helper/sway_session.h"
-
-extern char** environ;
 
 namespace {
 
 using fensterlot::testing::Foot;
 using fensterlot::testing::OuterRect;
-using fensterlot::testing::Pipe;
 using fensterlot::testing::SwayCommand;
 using fensterlot::testing::SwayTree;
 using fensterlot::testing::ViewRect;
 using nlohmann::json;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = fensterlot::testing::ChildProgram::End;
 
-// Runs fensterlot-info with `arguments`, the window-system variables of `variables` ("NAME=value")
-// in place of the test's own.
+// Runs fensterlot-info with `arguments` to its end, the window-system variables of `variables`
+// ("NAME=value") in place of the test's own.
 Outcome RunInfo(const std::vector<std::string>& arguments, const std::vector<std::string>& variables) {
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view entry = *variable;
-        const std::string_view name = entry.substr(0, entry.find('='));
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SWAYSOCK") environment.emplace_back(entry);
-    }
-    environment.insert(environment.end(), variables.begin(), variables.end());
-    std::vector<std::string> all{FENSTERLOT_INFO};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    Pipe out, err;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, FENSTERLOT_INFO, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out.Take(1));
-    close(err.Take(1));
-    Outcome outcome;
-    if (spawned != 0) return outcome;
-    pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};
-    std::string* sinks[2] = {&outcome.out, &outcome.err};
-    for (int open = 2; open > 0;) {
-        if (poll(fds, 2, -1) < 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[65536];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    fensterlot::testing::ChildProgram info(FENSTERLOT_INFO, arguments, variables);
+    return info.WaitForEnd(std::chrono::seconds(20)).value_or(Outcome{});
 }
 
 json Field(const json& node, const char* key) { return node.contains(key) ? node[key] : json(); }
