@@ -22,10 +22,11 @@ public:
 };
 
 // Where the window system itself receives the captured pointer (on Wayland, on surfaces of its
-// own), it hands each event to the toolkit's window that holds the capture: `x`, `y` in screen
-// device pixels, `insideX`, `insideY` relative to that window's inside top-left corner. A move
-// arrives as the window's mouse-move, a release as its mouse-up, or as the mouse-up of the label
-// beneath with a mouse-up handler.
+// own), it hands each event to the toolkit's window that holds the capture: `x`, `y` in the
+// window system's screen coordinates (a compositor's layout: logical pixels), `insideX`, `insideY`
+// relative to that window's inside top-left corner, in the same pixels. A move arrives as the
+// window's mouse-move, a release as its mouse-up, or as the mouse-up of the label beneath with a
+// mouse-up handler.
 class PointerDelivery {
 public:
     virtual ~PointerDelivery() = default;

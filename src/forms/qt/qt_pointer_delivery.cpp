@@ -10,12 +10,11 @@
 namespace forms::qt {
 namespace {
 
-// An event at the inside position (device pixels) of the form's widget. Its global position is
-// Qt's own for that point, so that the widget maps it back to the same place wherever Qt believes
-// the window is (on Wayland a client does not know).
+// An event at the inside position of the form's widget (logical pixels, as a compositor's layout
+// counts them). Its global position is Qt's own for that point, so that the widget maps it back to
+// the same place wherever Qt believes the window is (on Wayland a client does not know).
 QMouseEvent EventAt(QEvent::Type type, const QWidget& widget, int insideX, int insideY) {
-    const qreal ratio = widget.devicePixelRatioF();
-    const QPointF local(insideX / ratio, insideY / ratio);
+    const QPointF local(insideX, insideY);
     const QPointF global = widget.mapToGlobal(local);
     const Qt::MouseButton button = type == QEvent::MouseButtonRelease ? Qt::LeftButton : Qt::NoButton;
     return QMouseEvent(type, local, local, global, button, Qt::NoButton, QGuiApplication::queryKeyboardModifiers());
