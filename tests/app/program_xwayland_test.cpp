@@ -32,8 +32,10 @@ TEST(ProgramOnXwayland, outlines_an_xterm_with_stripes_exactly_on_its_ring_and_l
     const auto before = SettledScreenshot();
     ASSERT_TRUE(before.has_value());
 
-    const auto [startX, startY] = ControlPoint(InsideRect(*main), wndpeek::Form1Layout(), "Label7");
-    ASSERT_TRUE(ClickAt(startX, startY));
+    // Plain values rather than a structured binding: a lambda below uses the row.
+    const std::pair<int, int> start = ControlPoint(InsideRect(*main), wndpeek::Form1Layout(), "Label7");
+    const int startY = start.second;
+    ASSERT_TRUE(ClickAt(start.first, startY));
     ASSERT_TRUE(WaitFor([&] {
         const auto shot = TakeScreenshot();
         return shot && shot->At(InsideRect(*main).x + 4, startY) == 0xFF0000;
