@@ -50,8 +50,7 @@ protected:
         ASSERT_TRUE(tiled->AwaitView().has_value()) << "no tiled foot";
         floating.emplace("Schwebend ✓", "fensterlot.test.floating");
         ASSERT_TRUE(floating->AwaitView().has_value()) << "no floating foot";
-        ASSERT_TRUE(SwayCommand("[app_id=\"fensterlot.test.floating\"] floating enable, resize set 300 200, "
-                                "move absolute position 10 100"));
+        ASSERT_TRUE(PlaceFloating("fensterlot.test.floating", {10, 100, 300, 200})) << "the foot did not float";
         program.emplace(FENSTERLOT_PROGRAM, std::vector<std::string>{}, SwayEnvironment());
         const auto main = OpenMainWindow();
         ASSERT_TRUE(main.has_value()) << "no main window";
@@ -67,9 +66,8 @@ protected:
 
     std::uint32_t StartFieldPixel() {
         const auto shot = TakeScreenshot();
-        const auto [x, y] = ControlPoint(mainInside, wndpeek::Form1Layout(), "Label7");
-        static_cast<void>(x);
-        return shot ? shot->At(mainInside.x + 4, y) : 0;
+        const int row = ControlPoint(mainInside, wndpeek::Form1Layout(), "Label7").second;
+        return shot ? shot->At(mainInside.x + 4, row) : 0;
     }
 
     ::testing::AssertionResult StartInspection() {

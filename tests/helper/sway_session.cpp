@@ -109,6 +109,27 @@ ViewRect OuterRect(const nlohmann::json& node) {
     return {r["x"].get<int>(), r["y"].get<int>() - title, r["width"].get<int>(), r["height"].get<int>() + title};
 }
 
+bool PlaceFloating(const std::string& appId, const ViewRect& outer) {
+    const std::string command = "[app_id=\"" + appId + "\"] floating enable, resize set " + std::to_string(outer.width) +
+                                " " + std::to_string(outer.height) + ", move absolute position " +
+                                std::to_string(outer.x) + " " + std::to_string(outer.y);
+    const auto placed = [&](const nlohmann::json& node) {
+        const ViewRect now = node.contains("deco_rect") ? OuterRect(node) : ViewRect{};
+        return node.value("type", "") == "floating_con" && node.value("app_id", nlohmann::json()) == appId &&
+               now.x == outer.x && now.y == outer.y && now.width == outer.width && now.height == outer.height;
+    };
+    for (int tries = 0; tries < 20; ++tries) {
+        if (!SwayCommand(command)) return false;
+        bool held = true;
+        for (int reads = 0; reads < 3 && held; ++reads) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            held = AwaitNode(placed, std::chrono::milliseconds(0)).has_value();
+        }
+        if (held) return true;
+    }
+    return false;
+}
+
 ViewRect InsideRect(const nlohmann::json& node) {
     const auto& r = node["rect"];
     const auto& w = node["window_rect"];

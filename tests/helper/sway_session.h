@@ -45,6 +45,12 @@ struct ViewRect {
 // rectangle as the user sees it.
 ViewRect OuterRect(const nlohmann::json& node);
 
+// Floats the view of `appId` with its outer rectangle at `outer` (screen coordinates), once the
+// place has held for three reads: a foot just started may still answer its first configure with
+// the tiled size, which sway then gives the floating container, so the command is given again
+// until the place holds.
+bool PlaceFloating(const std::string& appId, const ViewRect& outer);
+
 // The inside of a view: its rect without borders, where the program draws.
 ViewRect InsideRect(const nlohmann::json& node);
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "helper/sway_session.h"
@@ -25,6 +24,7 @@ using fensterlot::testing::ChildProgram;
 using fensterlot::testing::Foot;
 using fensterlot::testing::ForEachNode;
 using fensterlot::testing::OuterRect;
+using fensterlot::testing::PlaceFloating;
 using fensterlot::testing::SwayCommand;
 using fensterlot::testing::SwayTree;
 using fensterlot::testing::ViewRect;
@@ -87,25 +87,7 @@ protected:
         floating_ = std::make_unique<Foot>(kFloatingTitle, "zwei");
         ASSERT_TRUE(tiled_->AwaitView());
         ASSERT_TRUE(floating_->AwaitView());
-        // A foot just started may still answer its first configure with the tiled size, which
-        // sway then gives the floating container: the command is given until the place holds.
-        bool placed = false;
-        for (int tries = 0; tries < 20 && !placed; ++tries) {
-            ASSERT_TRUE(SwayCommand("[app_id=\"zwei\"] floating enable, resize set 400 300, move position 150 120"));
-            placed = true;
-            for (int reads = 0; reads < 3 && placed; ++reads) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                placed = AwaitNode(
-                             [](const json& node) {
-                                 const ViewRect outer = OuterRect(node);
-                                 return Field(node, "type") == "floating_con" && Field(node, "app_id") == "zwei" &&
-                                        outer.x == 150 && outer.y == 120 && outer.width == 400 && outer.height == 300;
-                             },
-                             std::chrono::milliseconds(0))
-                             .has_value();
-            }
-        }
-        ASSERT_TRUE(placed);
+        ASSERT_TRUE(PlaceFloating("zwei", {150, 120, 400, 300}));
     }
     static void TearDownTestSuite() {
         floating_.reset();
