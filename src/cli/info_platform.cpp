@@ -1,4 +1,4 @@
-// Which window system fensterlot-info asks, chosen once from the environment, and that window system opened.
+// The window system fensterlot-info asks, as the session offers it, opened.
 #include "cli/info_platform.h"
 
 #include <cstdlib>
@@ -6,13 +6,12 @@
 #include <utility>
 
 #include "winops/sway/sway_open.h"
+#include "winops/window_system_choice.h"
 #include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
 
 namespace cli {
 namespace {
-
-bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
 const char* Variable(const char* name) {
     const char* value = std::getenv(name);
@@ -53,22 +52,17 @@ private:
 
 }  // namespace
 
-InfoBackend ChooseInfoBackend(const char* waylandDisplay, const char* swaySock) {
-    if (!Set(waylandDisplay)) return InfoBackend::X11;
-    return Set(swaySock) ? InfoBackend::Sway : InfoBackend::UnsupportedWayland;
-}
-
 std::unique_ptr<InfoPlatform> OpenInfoPlatform(std::ostream& err) {
-    switch (ChooseInfoBackend(std::getenv("WAYLAND_DISPLAY"), std::getenv("SWAYSOCK"))) {
-        case InfoBackend::Sway:
+    switch (winops::ChooseWindowSystem()) {
+        case winops::SessionWindowSystem::Sway:
             if (auto ws = winops::sway::OpenSwayWindowSystem()) return std::make_unique<SwayInfo>(std::move(ws));
             err << "fensterlot-info: keine Verbindung zu sway (SWAYSOCK=" << Variable("SWAYSOCK") << ")\n";
             return nullptr;
-        case InfoBackend::UnsupportedWayland:
+        case winops::SessionWindowSystem::OtherWayland:
             err << "fensterlot-info: dieser Wayland-Compositor wird nicht unterstützt; unterstützt sind sway "
                    "(SWAYSOCK) und X11 (DISPLAY)\n";
             return nullptr;
-        case InfoBackend::X11:
+        case winops::SessionWindowSystem::X11:
             break;
     }
     if (auto ws = winops::x11::OpenX11WindowSystem(nullptr)) return std::make_unique<X11Info>(std::move(ws));

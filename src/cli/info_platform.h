@@ -1,4 +1,4 @@
-// Which window system fensterlot-info asks, chosen once from the environment, and that window system opened.
+// The window system fensterlot-info asks, as the session offers it (winops/window_system_choice.h), opened.
 #pragma once
 
 #include <iosfwd>
@@ -8,15 +8,6 @@
 #include "winops/window_system.h"
 
 namespace cli {
-
-enum class InfoBackend {
-    Sway,                // WAYLAND_DISPLAY and SWAYSOCK
-    UnsupportedWayland,  // WAYLAND_DISPLAY alone: another compositor, whose windows we cannot ask
-    X11,                 // no Wayland display: the X server of DISPLAY
-};
-
-// The choice, from the variables' values (null or empty: not set).
-InfoBackend ChooseInfoBackend(const char* waylandDisplay, const char* swaySock);
 
 // The window system open, with what fensterlot-info needs beside it. While it lives, SIGPIPE is
 // ignored: a write to a server or a pipe that has gone fails instead of ending the program.
