@@ -1,8 +1,5 @@
 // fensterlot-highlight: outlines one window, given its handle, for a moment and takes the outline away.
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/end_signals.h"
 #include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
 #include "wndpeek/frame_highlighter.h"
@@ -36,31 +34,9 @@ winops::Hwnd ParseHandle(const char* text) {
     return static_cast<winops::Hwnd>(value);
 }
 
-// SIGINT and SIGTERM, blocked while it lives and readable from its descriptor when they arrive.
-class EndSignals {
-public:
-    EndSignals() {
-        sigemptyset(&set_);
-        sigaddset(&set_, SIGINT);
-        sigaddset(&set_, SIGTERM);
-        sigprocmask(SIG_BLOCK, &set_, nullptr);
-        fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
-    }
-    ~EndSignals() {
-        if (fd_ >= 0) close(fd_);
-    }
-    EndSignals(const EndSignals&) = delete;
-    EndSignals& operator=(const EndSignals&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    sigset_t set_{};
-    int fd_ = -1;
-};
-
 // Waits that long, or until SIGINT or SIGTERM arrives: the outline is taken away either way. Ends
 // early with false when the X server goes away meanwhile.
-bool WaitOrInterrupted(winops::WindowSystem& ws, const EndSignals& signals, double seconds) {
+bool WaitOrInterrupted(winops::WindowSystem& ws, const tools::EndSignals& signals, double seconds) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (;;) {
@@ -114,7 +90,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // From the first drawing on, SIGINT and SIGTERM wait for the wait, which takes the outline away.
-    const EndSignals signals;
+    const tools::EndSignals signals;
     wndpeek::InvertWindowFrame(*ws, hwnd);
     if (winops::x11::ConnectionBroken(*ws) || !WaitOrInterrupted(*ws, signals, seconds)) return ConnectionLost();
     wndpeek::InvertWindowFrame(*ws, hwnd);

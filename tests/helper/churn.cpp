@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "helper/signal_fd.h"
+#include "tools/end_signals.h"
 #include "helper/window_churn.h"
 
 namespace {
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     if (argc != 3) Usage("two arguments expected");
     const auto parent = static_cast<xcb_window_t>(ParseNumber(argv[1], "window"));
     const fensterlot::testing::ChurnPlan plan = ParsePlan(argv[2]);
-    const fensterlot::testing::SignalFd signals;
+    const tools::EndSignals signals;
     const Connection connection;
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c)) {

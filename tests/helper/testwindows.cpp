@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "helper/signal_fd.h"
+#include "tools/end_signals.h"
 
 namespace {
 
@@ -600,7 +600,7 @@ bool AllMarkedManaged(Connection& c, const std::vector<xcb_window_t>& windows) {
 }
 
 int Run(const Options& o) {
-    const fensterlot::testing::SignalFd signals;
+    const tools::EndSignals signals;
     Connection c;
     Made made = MakeWindows(c, o);
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "helper/signal_fd.h"
+#include "tools/end_signals.h"
 #include "protocols/wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: fensterlot-virtual-pointer READY-FILE\n", stderr);
         return 2;
     }
-    const fensterlot::testing::SignalFd ending;
+    const tools::EndSignals ending;
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
         std::fputs("fensterlot-virtual-pointer: no Wayland compositor\n", stderr);

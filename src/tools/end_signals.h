@@ -1,4 +1,4 @@
-// The signals that end a helper program (SIGTERM, SIGINT), taken as readable data rather than by a
+// The signals that end a small program (SIGTERM, SIGINT), taken as readable data rather than by a
 // handler: blocked while the object lives, and read from its file descriptor.
 #pragma once
 
@@ -7,20 +7,20 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-namespace fensterlot::testing {
+namespace tools {
 
-class SignalFd {
+class EndSignals {
 public:
-    SignalFd() {
+    EndSignals() {
         sigemptyset(&set_);
         sigaddset(&set_, SIGTERM);
         sigaddset(&set_, SIGINT);
         sigprocmask(SIG_BLOCK, &set_, nullptr);
         fd_ = signalfd(-1, &set_, SFD_CLOEXEC);
     }
-    SignalFd(const SignalFd&) = delete;
-    SignalFd& operator=(const SignalFd&) = delete;
-    ~SignalFd() {
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+    ~EndSignals() {
         if (fd_ >= 0) close(fd_);
     }
 
@@ -37,4 +37,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace fensterlot::testing
+}  // namespace tools
