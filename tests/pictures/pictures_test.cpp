@@ -1,38 +1,26 @@
 // The committed picture files and the pictures built into the program: sizes, depths, content.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QString>
-
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "pictures/bmp_reader.h"
 #include "pictures/conventions.h"
+#include "pictures/picture_files.h"
 #include "pictures/pictures.h"
 
 namespace {
 
-constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
-constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
+using test_pictures::At;
+using test_pictures::kOpaqueBlack;
+using test_pictures::kOpaqueWhite;
+using test_pictures::PictureFile;
+using test_pictures::ReadFile;
+
 constexpr std::uint32_t kLightGrey = 0xFFC0C0C0;
 constexpr std::uint32_t kDarkGrey = 0xFF808080;
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string PictureFile(const std::string& name) { return std::string(FENSTERLOT_PICTURES_DIR) + "/" + name; }
-
-std::uint32_t At(const forms::Picture& picture, int x, int y) {
-    return picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
-}
 
 struct FileCase {
     const char* name;
@@ -41,6 +29,7 @@ struct FileCase {
 };
 
 class PictureFileTest : public testing::TestWithParam<FileCase> {};
+
 
 TEST_P(PictureFileTest, file_has_the_stated_size_and_colour_depth) {
     const FileCase& c = GetParam();
@@ -51,20 +40,6 @@ TEST_P(PictureFileTest, file_has_the_stated_size_and_colour_depth) {
     EXPECT_EQ(info->bitsPerPixel, c.bitsPerPixel);
     EXPECT_GE(info->paletteColours, c.minColours);
     EXPECT_LE(info->paletteColours, c.maxColours);
-}
-
-// An independent reader (Qt's) sees the same pixels in the file as ours does.
-TEST_P(PictureFileTest, our_reader_agrees_with_qt_on_every_pixel) {
-    const FileCase& c = GetParam();
-    const auto ours = pictures::DecodeBmp(ReadFile(PictureFile(c.name)));
-    ASSERT_TRUE(ours);
-    const QImage theirs(QString::fromStdString(PictureFile(c.name)));
-    ASSERT_FALSE(theirs.isNull());
-    ASSERT_EQ(theirs.width(), ours->width);
-    ASSERT_EQ(theirs.height(), ours->height);
-    for (int y = 0; y < ours->height; ++y)
-        for (int x = 0; x < ours->width; ++x)
-            ASSERT_EQ(theirs.pixel(x, y) | 0xFF000000u, At(*ours, x, y)) << "at " << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureFileTest,
@@ -121,24 +96,6 @@ TEST(Pictures, about_picture_is_plain_background_under_the_ok_button) {
     int ink = 0;
     for (std::uint32_t p : about.pixels) ink += p != kLightGrey;
     EXPECT_GT(ink, 2000);
-}
-
-TEST(Pictures, desktop_icon_png_shows_the_program_icon) {
-    const QImage png(QString(FENSTERLOT_PACKAGING_DIR) + "/fensterlot.png");
-    ASSERT_FALSE(png.isNull());
-    ASSERT_TRUE(png.hasAlphaChannel());
-    const forms::Picture icon = pictures::ProgramIcon();
-    ASSERT_EQ(png.width(), icon.width);
-    ASSERT_EQ(png.height(), icon.height);
-    for (int y = 0; y < icon.height; ++y)
-        for (int x = 0; x < icon.width; ++x) {
-            const std::uint32_t want = At(icon, x, y);
-            const QRgb got = png.pixel(x, y);
-            ASSERT_EQ(static_cast<std::uint32_t>(qAlpha(got)), want >> 24) << "at " << x << "," << y;
-            if (want >> 24) {
-                ASSERT_EQ(got, want) << "at " << x << "," << y;
-            }
-        }
 }
 
 // Rows or columns of the outline pictures as letters: W white, B black, others '?'.

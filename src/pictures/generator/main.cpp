@@ -19,10 +19,10 @@ bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& b
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
         return false;
     }
-    std::printf("wrote %s\n", path.c_str());
+    std::printf("wrote %s\n", path.string().c_str());
     return true;
 }
 
