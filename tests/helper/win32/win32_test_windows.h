@@ -1,0 +1,49 @@
+// Test-side support on Windows: the windows of fensterlot-win32-windows, another process, and its report of them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win32_child_process.h"
+
+namespace fensterlot::testing {
+
+// One window as the helper reports it, by its own calls.
+struct ReportedWindow {
+    std::int32_t handle = 0;
+    std::int32_t parent = 0;  // GetAncestor(GA_PARENT)
+    std::string className;
+    int left = 0, top = 0, right = 0, bottom = 0;  // GetWindowRect
+    std::string text;                              // UTF-8
+};
+
+// Runs fensterlot-win32-windows (beside the test program) with `arguments` and holds its windows:
+// the constructor returns once the helper has said "ready" (throws std::runtime_error if it never
+// does); the destructor ends the helper and waits for it.
+class Win32TestWindows {
+public:
+    explicit Win32TestWindows(const std::vector<std::wstring>& arguments = {});
+
+    // The window reported as `name` ("top", "child", "label", "cover", "hung"); throws
+    // std::out_of_range if none was.
+    const ReportedWindow& Window(const std::string& name) const { return windows_.at(name); }
+    std::int32_t Id(const std::string& name) const { return Window(name).handle; }
+    bool Has(const std::string& name) const { return windows_.count(name) != 0; }
+    DWORD Pid() const { return pid_; }
+    // The helper's program file as it reports it.
+    const std::string& Path() const { return path_; }
+
+    // Ends the helper now and waits for it.
+    void Stop() { child_.reset(); }
+
+private:
+    std::unique_ptr<Win32ChildProcess> child_;
+    std::map<std::string, ReportedWindow> windows_;
+    DWORD pid_ = 0;
+    std::string path_;
+};
+
+}  // namespace fensterlot::testing

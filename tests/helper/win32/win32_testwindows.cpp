@@ -1,0 +1,196 @@
+// fensterlot-win32-windows: Win32 windows of another process for the Windows tests, and a report of them.
+//
+// usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--hung]
+//
+// Makes a top-level window "top" of the class FensterlotTestTop with the caption TEXT (default
+// "Fenster Äöü ✓") at the outer rectangle X,Y,W,H (default 100,100,400,300), and in it two child
+// controls: an Edit "child" with the text "Kind Äöü ✓" and a Static "label" with the text
+// "Zweites Kind". --cover adds a top-level popup "cover" (class FensterlotTestCover) in front of
+// it; --hung adds a top-level window "hung" (caption "Hängt") whose thread stops answering
+// messages once the window is made. Then it prints, in UTF-8, one line per window,
+//     NAME HANDLE PARENT CLASS LEFT TOP RIGHT BOTTOM TEXT
+// (handles as decimal numbers; the text is the rest of the line), a line "pid PID", a line
+// "path PROGRAM-PATH" and a line "ready", and serves its windows until its standard input closes.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Box {
+    int x, y, width, height;
+};
+
+struct Options {
+    std::wstring title = L"Fenster \u00c4\u00f6\u00fc \u2713";
+    Box at{100, 100, 400, 300};
+    bool cover = false;
+    Box coverAt{0, 0, 0, 0};
+    bool hung = false;
+};
+
+bool ParseBox(const wchar_t* text, Box& box) {
+    return std::swscanf(text, L"%d,%d,%d,%d", &box.x, &box.y, &box.width, &box.height) == 4;
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+void WriteLine(const std::string& line) {
+    const std::string bytes = line + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+LRESULT CALLBACK TopProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        RECT inside;
+        GetClientRect(hwnd, &inside);
+        // A colour the outline's inversion tells apart from its own result (0x50A0F0 inverted is 0xAF5F0F).
+        HBRUSH brush = CreateSolidBrush(RGB(0xF0, 0xA0, 0x50));
+        FillRect(reinterpret_cast<HDC>(wParam), &inside, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND MakeWindow(const wchar_t* className, const std::wstring& text, DWORD style, DWORD exStyle, const Box& box,
+                HWND parent) {
+    return CreateWindowExW(exStyle, className, text.c_str(), style, box.x, box.y, box.width, box.height, parent,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// `ownThread`: the window belongs to this thread, which asks it for its text (an Edit keeps its
+// text itself); the hung thread's window is asked without a message, as it answers none.
+void Report(const char* name, HWND hwnd, bool ownThread = true) {
+    wchar_t className[256] = {};
+    GetClassNameW(hwnd, className, 256);
+    std::wstring text(1024, L'\0');
+    text.resize(static_cast<std::size_t>(ownThread ? GetWindowTextW(hwnd, text.data(), 1024)
+                                                   : InternalGetWindowText(hwnd, text.data(), 1024)));
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    char head[512];
+    std::snprintf(head, sizeof head, "%s %ld %ld %s %ld %ld %ld %ld ", name, HandleToLong(hwnd),
+                  HandleToLong(GetAncestor(hwnd, GA_PARENT)), Utf8(className).c_str(), outer.left, outer.top,
+                  outer.right, outer.bottom);
+    WriteLine(head + Utf8(text));
+}
+
+// The hung window's thread: makes its window, tells, and never looks at its messages again.
+struct HungThread {
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND hwnd = nullptr;
+};
+
+DWORD WINAPI RunHung(void* argument) {
+    auto* hung = static_cast<HungThread*>(argument);
+    hung->hwnd = MakeWindow(L"FensterlotTestTop", L"H\u00e4ngt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                            Box{560, 420, 200, 120}, nullptr);
+    SetEvent(hung->made);
+    Sleep(INFINITE);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == L"--title" && hasValue) {
+            options.title = argv[++i];
+        } else if (arg == L"--at" && hasValue && ParseBox(argv[i + 1], options.at)) {
+            ++i;
+        } else if (arg == L"--cover" && hasValue && ParseBox(argv[i + 1], options.coverAt)) {
+            options.cover = true;
+            ++i;
+        } else if (arg == L"--hung") {
+            options.hung = true;
+        } else {
+            std::fputs("usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--hung]\n", stderr);
+            return 2;
+        }
+    }
+
+    WNDCLASSEXW top{};
+    top.cbSize = sizeof top;
+    top.lpfnWndProc = TopProcedure;
+    top.hInstance = GetModuleHandleW(nullptr);
+    top.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    top.lpszClassName = L"FensterlotTestTop";
+    RegisterClassExW(&top);
+    WNDCLASSEXW cover = top;
+    cover.lpszClassName = L"FensterlotTestCover";
+    RegisterClassExW(&cover);
+
+    HWND topWindow = MakeWindow(L"FensterlotTestTop", options.title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, options.at,
+                                nullptr);
+    HWND child = MakeWindow(L"Edit", L"Kind \u00c4\u00f6\u00fc \u2713", WS_CHILD | WS_VISIBLE | WS_BORDER, 0,
+                            Box{20, 20, 200, 30}, topWindow);
+    HWND label = MakeWindow(L"Static", L"Zweites Kind", WS_CHILD | WS_VISIBLE, 0, Box{20, 70, 200, 30}, topWindow);
+    HWND coverWindow = nullptr;
+    if (options.cover)
+        coverWindow = MakeWindow(L"FensterlotTestCover", L"Deckel", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST,
+                                 options.coverAt, nullptr);
+    HungThread hung;
+    if (options.hung) {
+        CloseHandle(CreateThread(nullptr, 0, RunHung, &hung, 0, nullptr));
+        WaitForSingleObject(hung.made, 10000);
+    }
+    if (topWindow == nullptr || child == nullptr || label == nullptr || (options.cover && coverWindow == nullptr) ||
+        (options.hung && hung.hwnd == nullptr)) {
+        std::fputs("fensterlot-win32-windows: cannot make the windows\n", stderr);
+        return 1;
+    }
+    // Everything painted before the report, so that a test reads finished pixels.
+    for (HWND hwnd : {topWindow, coverWindow}) {
+        if (hwnd) UpdateWindow(hwnd);
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+
+    Report("top", topWindow);
+    Report("child", child);
+    Report("label", label);
+    if (coverWindow) Report("cover", coverWindow);
+    if (hung.hwnd) Report("hung", hung.hwnd, false);
+    WriteLine("pid " + std::to_string(GetCurrentProcessId()));
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    WriteLine("path " + Utf8(path));
+    WriteLine("ready");
+
+    // Standard input closing ends the helper: a thread waits for it and posts the quit.
+    const DWORD mainThread = GetCurrentThreadId();
+    struct Watch {
+        DWORD thread;
+    } watch{mainThread};
+    CloseHandle(CreateThread(
+        nullptr, 0,
+        [](void* argument) -> DWORD {
+            char byte;
+            DWORD read = 0;
+            while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &read, nullptr) && read == 1) {
+            }
+            PostThreadMessageW(static_cast<Watch*>(argument)->thread, WM_QUIT, 0, 0);
+            return 0;
+        },
+        &watch, 0, nullptr));
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // The hung thread never returns: the process ends without waiting for it.
+    ExitProcess(0);
+}
