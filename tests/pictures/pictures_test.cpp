@@ -98,6 +98,38 @@ TEST(Pictures, about_picture_is_plain_background_under_the_ok_button) {
     EXPECT_GT(ink, 2000);
 }
 
+// The Windows icon file: one 32x32 image of 32-bit pixels, bottom-up, then its mask.
+TEST(Pictures, windows_icon_file_shows_the_program_icon_with_its_mask) {
+    const auto file = ReadFile(test_pictures::SourceFile("packaging/fensterlot.ico"));
+    const auto le = [&file](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = bytes; i-- > 0;) value = (value << 8) | file.at(at + static_cast<std::size_t>(i));
+        return value;
+    };
+    ASSERT_GE(file.size(), 22u);
+    EXPECT_EQ(le(2, 2), 1u) << "an icon";
+    ASSERT_EQ(le(4, 2), 1u) << "one image";
+    EXPECT_EQ(file[6], 32);
+    EXPECT_EQ(file[7], 32);
+    EXPECT_EQ(le(12, 2), 32u) << "bits per pixel";
+    const std::size_t image = le(18, 4);
+    ASSERT_EQ(image + le(14, 4), file.size());
+    EXPECT_EQ(le(image + 8, 4), 64u) << "the height counts pixels and mask";
+    const forms::Picture icon = pictures::ProgramIcon();
+    const std::size_t pixels = image + 40, mask = pixels + 32 * 32 * 4;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const auto row = static_cast<std::size_t>(31 - y);
+            const std::uint32_t got = le(pixels + (row * 32 + static_cast<std::size_t>(x)) * 4, 4);
+            const bool masked = (file.at(mask + row * 4 + static_cast<std::size_t>(x / 8)) >> (7 - x % 8)) & 1;
+            const std::uint32_t want = At(icon, x, y);
+            ASSERT_EQ(masked, want >> 24 == 0) << "at " << x << "," << y;
+            if (want >> 24) {
+                ASSERT_EQ(got, want) << "at " << x << "," << y;
+            }
+        }
+}
+
 // Rows or columns of the outline pictures as letters: W white, B black, others '?'.
 std::string Row(const forms::Picture& p, int y) {
     std::string s;

@@ -1,4 +1,4 @@
-// Writes palette BMP files and uncompressed RGBA PNG files, byte by byte.
+// Writes palette BMP files, uncompressed RGBA PNG files and Windows icons, byte by byte.
 #include "formats.h"
 
 #include <algorithm>
@@ -134,6 +134,46 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
     PutBe32(zlib, Adler32(raw));
     PutChunk(out, "IDAT", zlib);
     PutChunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeIco(int width, int height, const std::vector<std::uint32_t>& argb) {
+    const auto w = static_cast<std::uint32_t>(width), h = static_cast<std::uint32_t>(height);
+    const std::uint32_t maskRow = (w + 31) / 32 * 4;  // 1 bit a pixel, rows of whole 32-bit words
+    const std::uint32_t imageSize = 40 + w * h * 4 + maskRow * h;
+    std::vector<std::uint8_t> out;
+    // ICONDIR: reserved, type 1 (icon), one image; then its ICONDIRENTRY (0 stands for 256).
+    PutLe(out, 0, 2);
+    PutLe(out, 1, 2);
+    PutLe(out, 1, 2);
+    PutLe(out, w >= 256 ? 0 : w, 1);
+    PutLe(out, h >= 256 ? 0 : h, 1);
+    PutLe(out, 0, 1);   // no palette
+    PutLe(out, 0, 1);   // reserved
+    PutLe(out, 1, 2);   // planes
+    PutLe(out, 32, 2);  // bits per pixel
+    PutLe(out, imageSize, 4);
+    PutLe(out, 6 + 16, 4);  // where the image begins
+    // The image: a BITMAPINFOHEADER whose height counts the pixels and the mask together.
+    PutLe(out, 40, 4);
+    PutLe(out, w, 4);
+    PutLe(out, h * 2, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 32, 2);
+    PutLe(out, 0, 4);  // BI_RGB
+    PutLe(out, w * h * 4 + maskRow * h, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    PutLe(out, 0, 4);
+    for (std::uint32_t y = h; y-- > 0;)
+        for (std::uint32_t x = 0; x < w; ++x) PutLe(out, argb[y * w + x], 4);  // B, G, R, A in the file
+    for (std::uint32_t y = h; y-- > 0;) {
+        std::vector<std::uint8_t> row(maskRow, 0);
+        for (std::uint32_t x = 0; x < w; ++x)
+            if ((argb[y * w + x] >> 24) == 0) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
     return out;
 }
 

@@ -1,4 +1,4 @@
-// The file formats the generator writes: palette BMP files and an RGBA PNG without compression.
+// The file formats the generator writes: palette BMP files, an RGBA PNG without compression and a Windows icon.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,9 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, int bitsPerPixel);
 // A PNG file of 8-bit RGBA pixels (0xAARRGGBB, rows from the top), its image data in stored
 // (uncompressed) deflate blocks.
 std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint32_t>& argb);
+
+// A Windows icon file (ICO) with one image of 32-bit BGRA pixels from `argb` (0xAARRGGBB, rows
+// from the top) and its mask, opaque where alpha is not 0.
+std::vector<std::uint8_t> EncodeIco(int width, int height, const std::vector<std::uint32_t>& argb);
 
 }  // namespace pictures::generator

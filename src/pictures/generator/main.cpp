@@ -57,5 +57,6 @@ int main(int argc, char** argv) {
     ok = Write(pictures / "outline_open.bmp", EncodeBmp(OpenFolderPicture(), 4)) && ok;
     ok = Write(pictures / "outline_closed.bmp", EncodeBmp(ClosedFolderPicture(), 4)) && ok;
     ok = Write(packaging / "fensterlot.png", EncodePng(icon.Width(), icon.Height(), IconPixels(icon))) && ok;
+    ok = Write(packaging / "fensterlot.ico", EncodeIco(icon.Width(), icon.Height(), IconPixels(icon))) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,18 @@
+# fensterlot_win32_resources(TARGET DESCRIPTION [ICON])
+# Gives a Windows program its resources: the manifest (per-monitor DPI awareness, common controls
+# 6), the version and, with ICON, the program icon.
+include_guard(GLOBAL)
+function(fensterlot_win32_resources target description)
+    cmake_parse_arguments(PARSE_ARGV 2 r "ICON" "" "")
+    set(FENSTERLOT_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/fensterlot.manifest)
+    set(FENSTERLOT_DESCRIPTION "${description}")
+    set(FENSTERLOT_PROGRAM ${target})
+    set(FENSTERLOT_ICON_LINE "")
+    if(r_ICON)
+        set(FENSTERLOT_ICON_LINE "1 ICON \"${PROJECT_SOURCE_DIR}/packaging/fensterlot.ico\"")
+    endif()
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+    set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${FENSTERLOT_MANIFEST} ${PROJECT_SOURCE_DIR}/packaging/fensterlot.ico)
+endfunction()
