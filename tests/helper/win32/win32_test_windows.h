@@ -35,6 +35,9 @@ public:
     DWORD Pid() const { return pid_; }
     // The helper's program file as it reports it.
     const std::string& Path() const { return path_; }
+    // The helper's next line after its report (with --clicks, the buttons that reached it); false
+    // after `milliseconds` without one.
+    bool ReadLine(std::string& line, DWORD milliseconds = 20000) { return child_ && child_->ReadLine(line, milliseconds); }
 
     // Ends the helper now and waits for it.
     void Stop() { child_.reset(); }

@@ -1,6 +1,6 @@
 // fensterlot-win32-windows: Win32 windows of another process for the Windows tests, and a report of them.
 //
-// usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--hung]
+// usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--hung] [--clicks]
 //
 // Makes a top-level window "top" of the class FensterlotTestTop with the caption TEXT (default
 // "Fenster Äöü ✓") at the outer rectangle X,Y,W,H (default 100,100,400,300), and in it two child
@@ -11,6 +11,8 @@
 //     NAME HANDLE PARENT CLASS LEFT TOP RIGHT BOTTOM TEXT
 // (handles as decimal numbers; the text is the rest of the line), a line "pid PID", a line
 // "path PROGRAM-PATH" and a line "ready", and serves its windows until its standard input closes.
+// With --clicks it then prints a line "button BUTTON down|up X Y" (BUTTON left, right or middle,
+// X Y the screen point) for each button message that reaches the inside of "top" itself.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,6 +32,7 @@ struct Options {
     bool cover = false;
     Box coverAt{0, 0, 0, 0};
     bool hung = false;
+    bool clicks = false;
 };
 
 bool ParseBox(const wchar_t* text, Box& box) {
@@ -50,7 +53,26 @@ void WriteLine(const std::string& line) {
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// The button and its direction of a button message; null for any other message.
+const char* ButtonMessage(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN: return "left down";
+    case WM_LBUTTONUP: return "left up";
+    case WM_RBUTTONDOWN: return "right down";
+    case WM_RBUTTONUP: return "right up";
+    case WM_MBUTTONDOWN: return "middle down";
+    case WM_MBUTTONUP: return "middle up";
+    default: return nullptr;
+    }
+}
+
+// A window whose user data is 1 reports the buttons that reach it (--clicks).
 LRESULT CALLBACK TopProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const char* button = ButtonMessage(message); button && GetWindowLongPtrW(hwnd, GWLP_USERDATA) == 1) {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(hwnd, &at);
+        WriteLine(std::string("button ") + button + " " + std::to_string(at.x) + " " + std::to_string(at.y));
+    }
     if (message == WM_ERASEBKGND) {
         RECT inside;
         GetClientRect(hwnd, &inside);
@@ -117,8 +139,12 @@ int wmain(int argc, wchar_t** argv) {
             ++i;
         } else if (arg == L"--hung") {
             options.hung = true;
+        } else if (arg == L"--clicks") {
+            options.clicks = true;
         } else {
-            std::fputs("usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--hung]\n", stderr);
+            std::fputs("usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--hung] "
+                       "[--clicks]\n",
+                       stderr);
             return 2;
         }
     }
@@ -160,6 +186,7 @@ int wmain(int argc, wchar_t** argv) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 
+    if (options.clicks) SetWindowLongPtrW(topWindow, GWLP_USERDATA, 1);
     Report("top", topWindow);
     Report("child", child);
     Report("label", label);

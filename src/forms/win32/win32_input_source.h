@@ -1,0 +1,62 @@
+// The pointer capture and event position that the Win32 forms lend to the Win32 window system.
+#pragma once
+
+#include <memory>
+
+#include "forms/win32/captured_pointer_hook.h"
+#include "winops/input_source.h"
+#include "winops/win32/windows_api.h"
+
+namespace forms::win32 {
+
+// Capture(hwnd) installs a low-level mouse hook on the calling thread (the forms' one thread,
+// which pumps the messages) that posts every pointer move and button release anywhere on the
+// screen to `hwnd` as kCapturedMove and kCapturedRelease, and keeps the buttons from the window
+// beneath (CapturedPointerHook). A second Capture moves the capture to its window; Release, or the
+// end of this object, removes the hook. Capture is false, with nothing captured, for a handle that
+// is not a window, or when the hook cannot be installed (one per thread: not while another source
+// on this thread holds it).
+//
+// The hook posts before the system moves the cursor, so ::GetMessagePos is stale while a captured
+// message is handled: the window procedure says which pointer event it is handling by keeping a
+// PointerEvent alive while it does, and MessagePos gives that event's position:
+//
+//     case kCapturedMove: {
+//         const Win32InputSource::PointerEvent event(source, CapturedPoint(lParam));
+//         ...deliver the form's mouse-move...
+//     }
+class Win32InputSource final : public winops::InputSource {
+public:
+    Win32InputSource() = default;
+    Win32InputSource(const Win32InputSource&) = delete;
+    Win32InputSource& operator=(const Win32InputSource&) = delete;
+
+    std::optional<std::uint32_t> MessagePos() const override;
+    bool Capture(winops::Hwnd hwnd) override;
+    void Release() override;
+
+    // While it lives, MessagePos is `point` (screen, device pixels); afterwards, what it was
+    // before, so events handled inside one another each see their own.
+    class PointerEvent {
+    public:
+        PointerEvent(Win32InputSource& source, POINT point);
+        ~PointerEvent();
+        PointerEvent(const PointerEvent&) = delete;
+        PointerEvent& operator=(const PointerEvent&) = delete;
+
+    private:
+        Win32InputSource& source_;
+        std::optional<std::uint32_t> outer_;
+    };
+
+private:
+    std::unique_ptr<CapturedPointerHook> hook_;
+    std::optional<std::uint32_t> eventPosition_;
+};
+
+// The screen point that a kCapturedMove or kCapturedRelease carries in its lParam.
+inline POINT CapturedPoint(LPARAM lParam) {
+    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+}  // namespace forms::win32
