@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "forms/win32/win32_input_source.h"
+#include "x_pointer.h"
 
 namespace fensterlot::testing {
 
@@ -41,8 +42,5 @@ private:
     std::vector<CapturedMessage> received_;
     HWND hwnd_ = nullptr;
 };
-
-// Handles every message waiting for this thread, the low-level hook's calls among them.
-void PumpMessages();
 
 }  // namespace fensterlot::testing

@@ -7,9 +7,9 @@
 
 namespace fensterlot::testing {
 
-// The program and arguments of `commandLine` (Windows quoting; a Unix program by its absolute
-// path runs too, under Wine), started with its standard input and output on pipes of ours and
-// its standard error on ours. The destructor closes its input and waits up to 5 s for it to end,
+// The Windows program and arguments of `commandLine` (Windows quoting), started with its standard
+// input and output on pipes of ours and its standard error on ours. (Wine starts a Unix program
+// too, but gives neither its handle nor our pipes to it: see x_pointer.h.) The destructor closes its input and waits up to 5 s for it to end,
 // then ends it.
 class Win32ChildProcess {
 public:

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "capturing_window.h"
 #include "win32_child_process.h"
 
 namespace fensterlot::testing {
@@ -25,6 +24,14 @@ bool CursorReaches(POINT point) {
 }
 
 }  // namespace
+
+void PumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
 
 bool StartXdoTool(const std::string& arguments) {
     std::wstring commandLine = L"/usr/bin/xdotool " + Wide(arguments);

@@ -20,4 +20,7 @@ bool MovePointer(POINT point);
 // caller waits for.
 bool ClickAt(POINT point, int button = 1);
 
+// Handles every message waiting for this thread, the low-level hook's calls among them.
+void PumpMessages();
+
 }  // namespace fensterlot::testing
