@@ -337,6 +337,82 @@ TEST_F(Win32FormsTest, captured_release_over_a_label_with_a_handler_is_the_label
     EXPECT_EQ(toolkit.FindByHandle(form->WindowHandle()), &win);
 }
 
+TEST_F(Win32FormsTest, tab_moves_the_focus_in_tab_order) {
+    auto form = toolkit.Load(kDialog);
+    auto& win = static_cast<Win32Form&>(*form);
+    ASSERT_TRUE(testing::ShowInFront(toolkit, win));
+    for (const char* next : {"OK", "Cancel", "Edit", "Other"}) {
+        testing::PressKey(VK_TAB);
+        EXPECT_TRUE(PumpUntil(toolkit, [&] { return GetFocus() == win.ControlWindow(next); })) << next;
+    }
+}
+
+// Without the capture: a release over a label with a handler is the label's, any other release
+// and every move the form's, with the event's screen position known while the handler runs.
+TEST_F(Win32FormsTest, mouse_events_go_to_the_label_with_a_handler_or_else_to_the_form) {
+    auto form = toolkit.Load(kDialog);
+    auto& win = static_cast<Win32Form&>(*form);
+    form->Move(900, 900);
+    form->Show(false);
+    std::vector<std::string> events;
+    POINT position{-1, -1};
+    const auto note = [&](const char* who, const MouseArgs& args) {
+        events.push_back(std::string(who) + " " + std::to_string(args.button) + " " + std::to_string(args.x) + "," +
+                         std::to_string(args.y));
+        position = toolkit.EventPosition().value_or(POINT{-1, -1});
+    };
+    form->label("Left").OnMouseUp([&](const MouseArgs& args) { note("Left", args); });
+    form->OnMouseUp([&](const MouseArgs& args) { note("form", args); });
+    form->OnMouseMove([&](const MouseArgs& args) { note("move", args); });
+    struct Case {
+        const char* window;  // the control the message goes to, or none for the form
+        UINT message;
+        WPARAM keys;
+        std::string who;
+        int button;
+    };
+    const Case cases[] = {
+        {"Left", WM_LBUTTONUP, 0, "Left", MouseArgs::kLeftButton},
+        {"Left", WM_RBUTTONUP, 0, "Left", MouseArgs::kRightButton},
+        {"Right", WM_LBUTTONUP, 0, "form", MouseArgs::kLeftButton},
+        {"Left", WM_MOUSEMOVE, 0, "move", MouseArgs::kLeftButton},
+        {nullptr, WM_MBUTTONUP, 0, "form", MouseArgs::kMiddleButton},
+        {nullptr, WM_MOUSEMOVE, MK_RBUTTON, "move", MouseArgs::kRightButton},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        HWND target = c.window ? win.ControlWindow(c.window) : win.Window();
+        const POINT local{7, 5};
+        POINT screen = local;
+        ClientToScreen(target, &screen);
+        SendMessageW(target, c.message, c.keys, MAKELPARAM(local.x, local.y));
+        // The position in twips in the window whose event it is: the label's or the form's.
+        POINT in = screen;
+        ScreenToClient(c.who == "Left" ? win.ControlWindow("Left") : win.Window(), &in);
+        const std::string expected = c.who + " " + std::to_string(c.button) + " " + std::to_string(win.ToTwips(in.x)) +
+                                     "," + std::to_string(win.ToTwips(in.y));
+        ASSERT_EQ(events, std::vector<std::string>{expected}) << (c.window ? c.window : "form");
+        EXPECT_EQ(position.x, screen.x);
+        EXPECT_EQ(position.y, screen.y);
+    }
+}
+
+// A label's new text waits while a handler runs, so that one emptied and refilled paints nothing new.
+TEST_F(Win32FormsTest, label_texts_set_by_a_handler_are_shown_when_it_returns) {
+    auto form = toolkit.Load(kDialog);
+    HWND label = static_cast<Win32Form&>(*form).ControlWindow("Right");
+    std::wstring meanwhile;
+    form->button("OK").OnClick([&] {
+        form->label("Right").SetText("");
+        form->label("Right").SetText("neu");
+        meanwhile = TextOf(label);
+    });
+    form->button("OK").SetValue(true);
+    EXPECT_EQ(meanwhile, L"rechts");
+    EXPECT_EQ(TextOf(label), L"neu");
+    EXPECT_EQ(form->label("Right").Text(), "neu");
+}
+
 TEST_F(Win32FormsTest, icon_is_the_picture_with_its_alpha) {
     auto form = toolkit.Load(kDialog);
     Picture picture{.width = 16, .height = 16, .pixels = {}};

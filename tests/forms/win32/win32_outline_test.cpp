@@ -89,6 +89,41 @@ TEST_F(Win32OutlineTest, a_chain_one_hundred_thousand_deep_is_a_valid_tree) {
     EXPECT_EQ(Rows(), 1);
 }
 
+// The keys and clicks the list takes itself: Right and + expand, Left and - collapse or go up,
+// a click on a row selects its item and a click on the box toggles it.
+TEST_F(Win32OutlineTest, keys_and_clicks_select_and_expand) {
+    for (const char* text : {"a", "b", "c"}) list.AddItem(text);
+    list.SetIndent(1, 1);
+    list.SetIndent(2, 1);
+    list.SetListIndex(0);
+    form->Show(false);
+    struct Case {
+        WPARAM key;
+        bool expanded;
+        int selected;
+    };
+    const Case keys[] = {{VK_RIGHT, true, 0}, {VK_RIGHT, true, 1}, {VK_LEFT, true, 0},
+                         {VK_SUBTRACT, false, 0}, {VK_ADD, true, 0}, {VK_LEFT, false, 0}};
+    for (const Case& c : keys) {
+        SendMessageW(box, WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(list.Expanded(0), c.expanded) << c.key;
+        EXPECT_EQ(list.ListIndex(), c.selected) << c.key;
+        EXPECT_EQ(SelectedRow(), c.selected) << c.key;
+    }
+    RECT row{};
+    SendMessageW(box, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    const int middle = (row.top + row.bottom) / 2;
+    SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2 + 6, middle));  // on a's box
+    SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(2 + 6, middle));
+    EXPECT_TRUE(list.Expanded(0));
+    EXPECT_EQ(Rows(), 3);
+    SendMessageW(box, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+    SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80, (row.top + row.bottom) / 2));  // on c's text
+    SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(80, (row.top + row.bottom) / 2));
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_TRUE(list.Expanded(0));
+}
+
 // The rows are drawn from the items: the box, then the folder, at the item's depth.
 TEST_F(Win32OutlineTest, rows_show_the_pictures_at_their_depths) {
     const auto solid = [](std::uint32_t argb) { return Picture{13, 13, std::vector<std::uint32_t>(169, argb)}; };
