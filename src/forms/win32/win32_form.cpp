@@ -27,13 +27,15 @@ constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 // The controls' identifiers start above IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
 
+// A label's text is one line: a left-aligned one is cut off at the right edge rather than broken
+// at a blank into lines that the label has no room for (a path with a blank in it, say).
 DWORD AlignStyle(Align align) {
     switch (align) {
         case Align::Right: return SS_RIGHT;
         case Align::Centre: return SS_CENTER;
         case Align::Left: break;
     }
-    return SS_LEFT;
+    return SS_LEFTNOWORDWRAP;
 }
 
 struct ChildClass {

@@ -161,6 +161,7 @@ TEST_F(Win32FormsTest, controls_get_their_texts_and_states) {
     EXPECT_EQ(GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_EQ(GetWindowLongW(win.ControlWindow("Cancel"), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
     EXPECT_EQ(GetWindowLongW(win.ControlWindow("Right"), GWL_STYLE) & SS_TYPEMASK, SS_RIGHT);
+    EXPECT_EQ(GetWindowLongW(win.ControlWindow("Left"), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
     EXPECT_TRUE(GetWindowLongW(win.ControlWindow("Right"), GWL_STYLE) & WS_BORDER);
     form->button("OK").SetText("Jawohl & gut");
     EXPECT_EQ(TextOf(ok), L"Jawohl & gut");
