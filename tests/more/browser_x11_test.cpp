@@ -54,7 +54,7 @@ forms::qt::QtForm& QtFormOf(forms::Form& form) { return dynamic_cast<forms::qt::
 // under a collapsed one is not among them.
 std::vector<Line> ShownLines(const forms::qt::OutlineView& view) {
     std::vector<Line> lines;
-    const forms::qt::OutlineItems& items = *view.Items();
+    const forms::OutlineItems& items = *view.Items();
     for (int row = 0; row < items.ShownCount(); ++row) {
         const int item = items.ShownItem(row);
         lines.push_back({std::string(items.Text(item)), items.Depth(item)});

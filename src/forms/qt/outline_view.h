@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "forms/qt/outline_items.h"
+#include "forms/outline_items.h"
 
 class QKeyEvent;
 class QMouseEvent;

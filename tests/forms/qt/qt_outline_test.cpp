@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/qt/outline_items.h"
+#include "forms/outline_items.h"
 #include "forms/qt/outline_view.h"
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_toolkit.h"

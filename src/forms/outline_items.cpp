@@ -1,10 +1,10 @@
 // The outline's items kept flat and compact, and which of them are shown.
-#include "forms/qt/outline_items.h"
+#include "forms/outline_items.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace forms::qt {
+namespace forms {
 
 void OutlineItems::Clear() {
     text_.clear();
@@ -100,4 +100,4 @@ void OutlineItems::WorkOutShown() const {
     shownKnown_ = true;
 }
 
-}  // namespace forms::qt
+}  // namespace forms

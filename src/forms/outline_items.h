@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace forms::qt {
+namespace forms {
 
 // The items as the outline control holds them. An item's sub-items are the items right after it
 // with a greater depth; an item is shown when no item it lies under is collapsed. Appending an
@@ -65,4 +65,4 @@ private:
     mutable std::size_t longestText_ = 0;
 };
 
-}  // namespace forms::qt
+}  // namespace forms
