@@ -46,11 +46,12 @@ BOOL WINAPI OnConsoleControl(DWORD request) {
 
 }  // namespace
 
+// The handler first, the events after it: a request before they exist still ends the program, one
+// after they both exist is caught.
 ConsoleEndRequest::ConsoleEndRequest()
-    : requested_(CreateEventW(nullptr, TRUE, FALSE, EventName(L"end", GetCurrentProcessId()).c_str())),
-      finished_(CreateEventW(nullptr, TRUE, FALSE, EventName(L"finished", GetCurrentProcessId()).c_str())) {
-    if (requested_ && finished_) handling_ = SetConsoleCtrlHandler(OnConsoleControl, TRUE) != FALSE;
-}
+    : handling_(SetConsoleCtrlHandler(OnConsoleControl, TRUE) != FALSE),
+      requested_(CreateEventW(nullptr, TRUE, FALSE, EventName(L"end", GetCurrentProcessId()).c_str())),
+      finished_(CreateEventW(nullptr, TRUE, FALSE, EventName(L"finished", GetCurrentProcessId()).c_str())) {}
 
 ConsoleEndRequest::~ConsoleEndRequest() {
     if (finished_) SetEvent(finished_);

@@ -9,7 +9,9 @@ namespace tools {
 // for a wait beside other handles. Where Windows ends the program anyway once the request has
 // been answered (the console closed, the user logging off, shutdown), the answer waits a few
 // seconds for this object to go, so that the program can finish first. One object in a program
-// at a time: the handler finds its events by names made from the process id.
+// at a time: the handler finds its events by names made from the process id,
+// "fensterlot-console-end-PID" and "fensterlot-console-finished-PID"; once the second exists,
+// requests are caught.
 class ConsoleEndRequest {
 public:
     ConsoleEndRequest();
@@ -22,9 +24,9 @@ public:
     bool Arrived() const { return requested_ != nullptr && WaitForSingleObject(requested_, 0) == WAIT_OBJECT_0; }
 
 private:
+    bool handling_ = false;
     HANDLE requested_ = nullptr;
     HANDLE finished_ = nullptr;  // signalled when this object goes
-    bool handling_ = false;
 };
 
 }  // namespace tools
