@@ -96,7 +96,7 @@ TEST(InfoWin32, window_prints_the_seven_particulars_in_utf8_with_bare_line_ends)
                             "Fenstertext: Fenster \xC3\x84\xC3\xB6\xC3\xBC \xE2\x9C\x93\n");
 
     const ReportedWindow& child = windows.Window("child");
-    const Outcome json = RunInfo({"--json", "window", Hex(child.handle)});
+    const Outcome json = RunInfo({"window", "--json", Hex(child.handle)});
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(json.out, "{\"task\":" + pid + ",\"handle\":" + std::to_string(child.handle) +
                             ",\"class\":\"Edit\",\"parent\":" + std::to_string(top.handle) +
