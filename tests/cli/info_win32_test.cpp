@@ -60,6 +60,17 @@ std::string JsonEscapedPath(const std::string& path) {
 
 std::int32_t Desktop() { return HandleToLong(GetDesktopWindow()); }
 
+// The browser's line for the desktop window, its caption as it answers WM_GETTEXT (Wine's virtual
+// desktop has one, which neither GetWindowTextW nor InternalGetWindowText gives).
+std::string DesktopLine() {
+    wchar_t caption[256] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(GetDesktopWindow(), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(caption), SMTO_ABORTIFHUNG,
+                        5000, &length);
+    const std::string text = length > 0 ? fensterlot::testing::Utf8(caption) : "(none)";
+    return "Classname:#32769/Caption:" + text + "/HWND: " + std::to_string(Desktop());
+}
+
 // The browser's line for a window, at a depth.
 std::string TreeLine(int level, const ReportedWindow& w) {
     return std::string(2 * static_cast<std::size_t>(level), ' ') + "Classname:" + w.className + "/Caption:" + w.text +
@@ -139,7 +150,7 @@ TEST(InfoWin32, tree_lists_the_children_top_first_and_the_whole_tree_starts_at_t
         EXPECT_EQ(whole.exitCode, 0);
         const std::vector<std::string> all = Lines(whole.out);
         ASSERT_FALSE(all.empty());
-        EXPECT_EQ(all.front(), "Classname:#32769/Caption:(none)/HWND: " + std::to_string(Desktop()));
+        EXPECT_EQ(all.front(), DesktopLine());
         const std::vector<std::string> shifted{TreeLine(1, top), TreeLine(2, *raised), TreeLine(2, *below)};
         EXPECT_NE(std::search(all.begin(), all.end(), shifted.begin(), shifted.end()), all.end()) << whole.out;
     }
@@ -152,7 +163,7 @@ TEST(InfoWin32, ancestors_go_from_the_window_up_to_the_desktop) {
     EXPECT_EQ(Lines(ancestors.out), (std::vector<std::string>{
                                         TreeLine(0, windows.Window("child")),
                                         TreeLine(0, windows.Window("top")),
-                                        "Classname:#32769/Caption:(none)/HWND: " + std::to_string(Desktop()),
+                                        DesktopLine(),
                                     }));
 }
 
