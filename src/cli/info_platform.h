@@ -1,4 +1,4 @@
-// The window system fensterlot-info asks, as the session offers it (winops/window_system_choice.h), opened.
+// The window system fensterlot-info asks, as the platform and the session offer it (winops/window_system_choice.h), opened.
 #pragma once
 
 #include <iosfwd>
@@ -10,7 +10,8 @@
 namespace cli {
 
 // The window system open, with what fensterlot-info needs beside it. While it lives, SIGPIPE is
-// ignored: a write to a server or a pipe that has gone fails instead of ending the program.
+// ignored where there is one: a write to a server or a pipe that has gone fails instead of ending
+// the program.
 class InfoPlatform {
 public:
     virtual ~InfoPlatform() = default;
@@ -23,8 +24,9 @@ public:
     virtual std::string_view LostLine() const = 0;
 };
 
-// The window system the environment names, opened; null, with one line on `err` saying why, when
-// it is not supported or cannot be reached.
+// The window system the platform offers (on Win32 the one there is; else the one the environment
+// names), opened; null, with one line on `err` saying why, when it is not supported or cannot be
+// reached.
 std::unique_ptr<InfoPlatform> OpenInfoPlatform(std::ostream& err);
 
 }  // namespace cli

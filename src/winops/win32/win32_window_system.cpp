@@ -1,0 +1,84 @@
+// The Win32 window system: each operation answered by the query of its concern, and the Win32 backend opened.
+#include "winops/win32/win32_window_system.h"
+
+#include "winops/text_cut.h"
+#include "winops/win32/win32_handles.h"
+#include "winops/win32/win32_open.h"
+#include "winops/win32/win32_queries.h"
+
+namespace winops::win32 {
+
+std::unique_ptr<WindowSystem> OpenWin32WindowSystem(InputSource* input) {
+    return std::make_unique<Win32WindowSystem>(input);
+}
+
+Win32WindowSystem::~Win32WindowSystem() {
+    if (captured_ != 0) ReleaseCapture();
+}
+
+std::uint32_t Win32WindowSystem::GetMessagePos() {
+    if (input_) {
+        if (const auto pos = input_->MessagePos()) return *pos;
+    }
+    return static_cast<std::uint32_t>(::GetMessagePos());
+}
+
+Hwnd Win32WindowSystem::WindowFromPoint(std::uint32_t point) { return QueryWindowAt(point); }
+
+Hwnd Win32WindowSystem::SetCapture(Hwnd hwnd) {
+    if (input_) {
+        const Hwnd previous = captured_;
+        if (input_->Capture(hwnd)) captured_ = hwnd;
+        return previous;
+    }
+    const Hwnd previous = ToHwnd(::SetCapture(ToHWND(hwnd)));
+    if (::GetCapture() == ToHWND(hwnd)) captured_ = hwnd;
+    return previous;
+}
+
+void Win32WindowSystem::ReleaseCapture() {
+    if (input_) {
+        input_->Release();
+    } else {
+        ::ReleaseCapture();
+    }
+    captured_ = 0;
+}
+
+Hwnd Win32WindowSystem::GetParent(Hwnd hwnd) { return QueryParent(hwnd); }
+
+Hwnd Win32WindowSystem::GetWindow(Hwnd hwnd, int relation) {
+    if (relation == GW_CHILD) return QueryFirstChild(hwnd);
+    if (relation == GW_HWNDNEXT) return QueryNextSibling(hwnd);
+    return 0;
+}
+
+Hwnd Win32WindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
+    return relation == GW_HWNDNEXT ? QueryNextSibling(hwnd) : 0;
+}
+
+std::vector<Hwnd> Win32WindowSystem::GetChildWindows(Hwnd hwnd) { return QueryChildrenTopFirst(hwnd); }
+
+int Win32WindowSystem::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
+    return CopyToQueryBuffer(QueryClassName(hwnd), buffer, size);
+}
+
+int Win32WindowSystem::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
+    return CopyToQueryBuffer(QueryWindowText(hwnd, size - 1), buffer, size);
+}
+
+bool Win32WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) { return QueryOuterRect(hwnd, rect); }
+
+bool Win32WindowSystem::GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) {
+    return QueryWindowAttributes(hwnd, attributes);
+}
+
+Htask Win32WindowSystem::GetWindowTask(Hwnd hwnd) { return QueryWindowTask(hwnd); }
+
+bool Win32WindowSystem::TaskFindHandle(TaskEntry& entry, Htask task) { return processes_.TaskFindHandle(entry, task); }
+
+bool Win32WindowSystem::ModuleFindName(ModuleEntry& entry, const std::string& module) {
+    return processes_.ModuleFindName(entry, module);
+}
+
+}  // namespace winops::win32

@@ -1,0 +1,65 @@
+// The window-system operations on Win32: the queries, the capture and the outline.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "winops/input_source.h"
+#include "winops/win32/win32_frame.h"
+#include "winops/win32/win32_process.h"
+#include "winops/window_system.h"
+
+namespace winops::win32 {
+
+// Answers each query from Windows when it is called. The pointer position and the capture come
+// from the toolkit's InputSource when there is one (the forms' capture sees every move on the
+// screen), else from Windows' own GetMessagePos and SetCapture for this thread.
+class Win32WindowSystem final : public WindowSystem {
+public:
+    explicit Win32WindowSystem(InputSource* input = nullptr) : input_(input) {}
+    Win32WindowSystem(const Win32WindowSystem&) = delete;
+    Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
+    ~Win32WindowSystem() override;
+
+    std::uint32_t GetMessagePos() override;
+    Hwnd WindowFromPoint(std::uint32_t point) override;
+    Hwnd SetCapture(Hwnd hwnd) override;
+    void ReleaseCapture() override;
+
+    Hwnd GetParent(Hwnd hwnd) override;
+    Hwnd GetWindow(Hwnd hwnd, int relation) override;
+    Hwnd GetNextWindow(Hwnd hwnd, int relation) override;
+    std::vector<Hwnd> GetChildWindows(Hwnd hwnd) override;
+
+    int GetClassName(Hwnd hwnd, std::string& buffer, int size) override;
+    int GetWindowText(Hwnd hwnd, std::string& buffer, int size) override;
+    bool GetWindowRect(Hwnd hwnd, Rect& rect) override;
+    bool GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) override;
+
+    Htask GetWindowTask(Hwnd hwnd) override;
+    bool TaskFindHandle(TaskEntry& entry, Htask task) override;
+    bool ModuleFindName(ModuleEntry& entry, const std::string& module) override;
+
+    Hdc GetWindowDC(Hwnd hwnd) override { return frame_.GetWindowDC(hwnd); }
+    int ReleaseDC(Hwnd hwnd, Hdc dc) override { return frame_.ReleaseDC(hwnd, dc); }
+    int SetROP2(Hdc dc, int mode) override { return frame_.SetROP2(dc, mode); }
+    Hpen CreatePen(int style, int width, std::uint32_t colour) override { return frame_.CreatePen(style, width, colour); }
+    Hgdiobj GetStockObject(int object) override { return frame_.GetStockObject(object); }
+    Hgdiobj SelectObject(Hdc dc, Hgdiobj object) override { return frame_.SelectObject(dc, object); }
+    bool Rectangle(Hdc dc, int left, int top, int right, int bottom) override {
+        return frame_.Rectangle(dc, left, top, right, bottom);
+    }
+    bool DeleteObject(Hgdiobj object) override { return frame_.DeleteObject(object); }
+
+    // File names ignore case on Windows: the program path is shown in lower case.
+    bool FileNamesIgnoreCase() const override { return true; }
+
+private:
+    InputSource* input_;
+    Win32FrameDrawing frame_;
+    Win32ProcessLookup processes_;
+    Hwnd captured_ = 0;  // the window this object gave the capture, until it ends it
+};
+
+}  // namespace winops::win32

@@ -1,0 +1,186 @@
+// fensterlot-info.exe as a program under Wine: the particulars, the tree and the chain of parents of the window maker's windows, in UTF-8 bytes exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "win32_child_process.h"
+#include "win32_test_windows.h"
+#include "winops/win32/windows_api.h"
+
+namespace {
+
+using fensterlot::testing::CommandOutput;
+using fensterlot::testing::ProgramBesideThis;
+using fensterlot::testing::Quoted;
+using fensterlot::testing::ReportedWindow;
+using fensterlot::testing::Wide;
+using fensterlot::testing::Win32TestWindows;
+
+struct Outcome {
+    long exitCode = -1;
+    std::string out;
+};
+
+Outcome RunInfo(const std::vector<std::string>& arguments) {
+    std::wstring commandLine = Quoted(ProgramBesideThis(L"fensterlot-info.exe"));
+    for (const std::string& argument : arguments) commandLine += L" " + Quoted(Wide(argument));
+    Outcome outcome;
+    outcome.out = CommandOutput(commandLine, &outcome.exitCode);
+    return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Hex(std::int32_t handle) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(handle));
+    return hex;
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string JsonEscapedPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
+std::int32_t Desktop() { return HandleToLong(GetDesktopWindow()); }
+
+// The browser's line for the desktop window, its caption as it answers WM_GETTEXT (Wine's virtual
+// desktop has one, which neither GetWindowTextW nor InternalGetWindowText gives).
+std::string DesktopLine() {
+    wchar_t caption[256] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(GetDesktopWindow(), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(caption), SMTO_ABORTIFHUNG,
+                        5000, &length);
+    const std::string text = length > 0 ? fensterlot::testing::Utf8(caption) : "(none)";
+    return "Classname:#32769/Caption:" + text + "/HWND: " + std::to_string(Desktop());
+}
+
+// The browser's line for a window, at a depth.
+std::string TreeLine(int level, const ReportedWindow& w) {
+    return std::string(2 * static_cast<std::size_t>(level), ' ') + "Classname:" + w.className + "/Caption:" + w.text +
+           "/HWND: " + std::to_string(w.handle);
+}
+
+// The screen position of a point of a window's inside.
+std::pair<int, int> ScreenPoint(std::int32_t handle, int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(static_cast<HWND>(LongToHandle(handle)), &point);
+    return {point.x, point.y};
+}
+
+void Raise(std::int32_t handle) {
+    SetWindowPos(static_cast<HWND>(LongToHandle(handle)), HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+TEST(InfoWin32, window_prints_the_seven_particulars_in_utf8_with_bare_line_ends) {
+    Win32TestWindows windows({L"--at", L"130,120,360,240"});
+    const ReportedWindow& top = windows.Window("top");
+    const std::string pid = std::to_string(windows.Pid());
+    const std::string path = AsciiLower(windows.Path());
+    ASSERT_NE(path, windows.Path());
+
+    const Outcome text = RunInfo({"window", std::to_string(top.handle)});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out, "Taskhandle: " + pid + "\n" +
+                            "hWnd:  " + std::to_string(top.handle) + " (" + Hex(top.handle) + ")\n" +
+                            "Klassenname: FensterlotTestTop\n" +
+                            "Parenthwnd:  " + std::to_string(Desktop()) + " (" + Hex(Desktop()) + ")\n" +
+                            "Modulname: fensterlot-win32-windows\n" +
+                            "Programmpfad: " + path + "\n" +
+                            "Fenstertext: Fenster \xC3\x84\xC3\xB6\xC3\xBC \xE2\x9C\x93\n");
+
+    const ReportedWindow& child = windows.Window("child");
+    const Outcome json = RunInfo({"window", "--json", Hex(child.handle)});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.out, "{\"task\":" + pid + ",\"handle\":" + std::to_string(child.handle) +
+                            ",\"class\":\"Edit\",\"parent\":" + std::to_string(top.handle) +
+                            ",\"module\":\"fensterlot-win32-windows\",\"path\":\"" + JsonEscapedPath(path) +
+                            "\",\"text\":\"Kind \xC3\x84\xC3\xB6\xC3\xBC \xE2\x9C\x93\",\"x\":" +
+                            std::to_string(child.left) + ",\"y\":" + std::to_string(child.top) +
+                            ",\"width\":" + std::to_string(child.right - child.left) +
+                            ",\"height\":" + std::to_string(child.bottom - child.top) +
+                            ",\"border_width\":0,\"map_state\":\"viewable\",\"instance\":null}\n");
+}
+
+TEST(InfoWin32, at_names_the_deepest_window_under_the_point) {
+    Win32TestWindows windows({L"--at", L"100,100,400,300"});
+    for (const char* name : {"child", "top"}) {
+        SCOPED_TRACE(name);
+        // The edit control's inside, and the top window's inside below its controls.
+        const auto [x, y] = std::string(name) == "child" ? ScreenPoint(windows.Id("child"), 4, 4)
+                                                         : ScreenPoint(windows.Id("top"), 300, 150);
+        const Outcome at = RunInfo({"at", std::to_string(x), std::to_string(y)});
+        EXPECT_EQ(at.exitCode, 0);
+        EXPECT_EQ(at.out, RunInfo({"window", std::to_string(windows.Id(name))}).out);
+        ASSERT_GE(Lines(at.out).size(), 2u) << at.out;
+        EXPECT_EQ(Lines(at.out)[1], "hWnd:  " + std::to_string(windows.Id(name)) + " (" + Hex(windows.Id(name)) + ")");
+    }
+}
+
+TEST(InfoWin32, tree_lists_the_children_top_first_and_the_whole_tree_starts_at_the_desktop) {
+    Win32TestWindows windows;
+    const ReportedWindow &top = windows.Window("top"), &child = windows.Window("child"), &label = windows.Window("label");
+    for (const auto& [raised, below] : {std::pair{&label, &child}, std::pair{&child, &label}}) {
+        SCOPED_TRACE(raised->className + " raised");
+        Raise(raised->handle);
+        const std::vector<std::string> expected{TreeLine(0, top), TreeLine(1, *raised), TreeLine(1, *below)};
+        const Outcome tree = RunInfo({"tree", std::to_string(top.handle)});
+        EXPECT_EQ(tree.exitCode, 0);
+        EXPECT_EQ(Lines(tree.out), expected);
+        EXPECT_EQ(tree.out.find('\r'), std::string::npos);
+
+        const Outcome whole = RunInfo({"tree"});
+        EXPECT_EQ(whole.exitCode, 0);
+        const std::vector<std::string> all = Lines(whole.out);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.front(), DesktopLine());
+        const std::vector<std::string> shifted{TreeLine(1, top), TreeLine(2, *raised), TreeLine(2, *below)};
+        EXPECT_NE(std::search(all.begin(), all.end(), shifted.begin(), shifted.end()), all.end()) << whole.out;
+    }
+}
+
+TEST(InfoWin32, ancestors_go_from_the_window_up_to_the_desktop) {
+    Win32TestWindows windows;
+    const Outcome ancestors = RunInfo({"ancestors", std::to_string(windows.Id("child"))});
+    EXPECT_EQ(ancestors.exitCode, 0);
+    EXPECT_EQ(Lines(ancestors.out), (std::vector<std::string>{
+                                        TreeLine(0, windows.Window("child")),
+                                        TreeLine(0, windows.Window("top")),
+                                        DesktopLine(),
+                                    }));
+}
+
+TEST(InfoWin32, a_handle_naming_no_window_exits_1_without_output) {
+    Win32TestWindows windows;
+    const std::int32_t gone = windows.Id("top");
+    windows.Stop();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"window", std::to_string(gone)},
+                                                 std::vector<std::string>{"--json", "tree", Hex(gone)},
+                                                 std::vector<std::string>{"ancestors", "0x7ffffff0"}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome outcome = RunInfo(args);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "");
+    }
+    const Outcome usage = RunInfo({"fenster"});
+    EXPECT_EQ(usage.exitCode, 2);
+}
+
+}  // namespace
