@@ -16,7 +16,10 @@ HWND Handle(Hwnd hwnd) { return static_cast<HWND>(LongToHandle(hwnd)); }
 }  // namespace
 
 // The ring windows go before their class.
-Win32FrameDrawing::~Win32FrameDrawing() { shown_.clear(); }
+Win32FrameDrawing::~Win32FrameDrawing() {
+    shownOrder_.clear();
+    shown_.clear();
+}
 
 std::vector<Hwnd> Win32FrameDrawing::Outlined() const {
     std::vector<Hwnd> windows;
@@ -75,6 +78,7 @@ bool Win32FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int 
     // The second inversion: the outline goes, however the window has changed since.
     if (auto shown = shown_.find(dc->hwnd); shown != shown_.end()) {
         shown_.erase(shown);
+        std::erase(shownOrder_, dc->hwnd);
         return true;
     }
     // A context obtained while the outline showed learns now what it draws on.
@@ -89,7 +93,10 @@ bool Win32FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int 
     ring.Intersect(surface.visible);
     // Kept even where nothing of it shows, so that the next call takes it away and shows nothing.
     const PhysicalPixelsScope physical;
-    shown_.try_emplace(dc->hwnd, ringClass_, ring.Rects());
+    std::vector<const RingWindows*> shownBefore;
+    for (const Hwnd hwnd : shownOrder_) shownBefore.push_back(&shown_.at(hwnd));
+    shown_.try_emplace(dc->hwnd, ringClass_, ring.Rects(), shownBefore);
+    shownOrder_.push_back(dc->hwnd);
     return true;
 }
 

@@ -60,6 +60,7 @@ private:
     RingWindowClass ringClass_;
     std::map<Hdc, Surface> surfaces_;    // by the context, while it is not released
     std::map<Hwnd, RingWindows> shown_;  // by the window outlined
+    std::vector<Hwnd> shownOrder_;       // the windows of shown_, the first outlined first
 };
 
 }  // namespace winops::win32

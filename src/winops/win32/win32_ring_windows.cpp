@@ -2,6 +2,7 @@
 #include "winops/win32/win32_ring_windows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -36,16 +37,33 @@ private:
 
 }  // namespace
 
-// A bitmap of one rectangle's size in a memory context, with the inverted screen pixels there
-// (CAPTUREBLT: layered windows included, our own outlines among them). A layered window keeps a
-// copy of what it is given; this one goes with its window all the same.
+// A bitmap of one rectangle's size in a memory context, made with the inverted screen pixels there
+// (CAPTUREBLT: with layered windows). A 32-bit bitmap of our own whose alpha is made opaque once
+// it is complete: Wine's layered windows take a pixel's alpha even without AC_SRC_ALPHA, and an
+// inversion turns the alpha too.
 class RingWindows::Content {
 public:
-    Content(HDC screen, const Rect& r)
-        : dc_(CreateCompatibleDC(screen)), bitmap_(CreateCompatibleBitmap(screen, r.right - r.left, r.bottom - r.top)) {
-        if (!dc_ || !bitmap_) return;
+    Content(HDC screen, const Rect& r) : dc_(CreateCompatibleDC(screen)) {
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // rows from the top
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!dc_ || !bitmap_ || !bits) return;
         old_ = SelectObject(dc_, bitmap_);
-        BitBlt(dc_, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, NOTSRCCOPY | CAPTUREBLT);
+        pixels_ = static_cast<std::uint32_t*>(bits);
+        count_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        BitBlt(dc_, 0, 0, width, height, screen, r.left, r.top, NOTSRCCOPY | CAPTUREBLT);
+    }
+    // Every pixel opaque, once the content is complete.
+    void MakeOpaque() {
+        GdiFlush();
+        for (std::size_t i = 0; i < count_; ++i) pixels_[i] |= 0xFF000000u;
     }
     Content(const Content&) = delete;
     Content& operator=(const Content&) = delete;
@@ -58,8 +76,10 @@ public:
 
 private:
     HDC dc_;
-    HBITMAP bitmap_;
+    HBITMAP bitmap_ = nullptr;
     HGDIOBJ old_ = nullptr;
+    std::uint32_t* pixels_ = nullptr;  // the bitmap's, 0x00RRGGBB with the alpha above
+    std::size_t count_ = 0;
 };
 
 RingWindowClass::RingWindowClass() : instance_(GetModuleHandleW(nullptr)) {
@@ -78,13 +98,20 @@ RingWindowClass::~RingWindowClass() {
     if (registered_) UnregisterClassW(name_.c_str(), instance_);
 }
 
-RingWindows::RingWindows(const RingWindowClass& windowClass, const std::vector<Rect>& rects) {
+RingWindows::RingWindows(const RingWindowClass& windowClass, const std::vector<Rect>& rects,
+                         const std::vector<const RingWindows*>& shownBefore) {
     if (rects.empty()) return;
     const ScreenDc screen;
-    // Every copy is taken before any window of this outline shows.
+    // Every copy is taken before any window of this outline shows. Where outlines of ours show
+    // already, what they show is their own content, whether the screen shows it yet or not (Wine
+    // puts a new window's pixels on the screen a little later): laid over the copy in their order,
+    // the last shown on top.
     for (const Rect& r : rects) {
         auto content = std::make_unique<Content>(screen.get(), r);
-        if (content->dc()) pieces_.push_back({r, std::move(content), nullptr});
+        if (!content->dc()) continue;
+        for (const RingWindows* before : shownBefore) before->InvertOnto(content->dc(), r);
+        content->MakeOpaque();
+        pieces_.push_back({r, std::move(content), nullptr});
     }
     for (Piece& piece : pieces_) {
         const Rect& r = piece.rect;
@@ -114,6 +141,17 @@ RingWindows::~RingWindows() {
 bool RingWindows::Holds(HWND window) const {
     return window != nullptr && std::any_of(pieces_.begin(), pieces_.end(),
                                             [window](const Piece& piece) { return piece.window == window; });
+}
+
+void RingWindows::InvertOnto(HDC target, const Rect& where) const {
+    for (const Piece& piece : pieces_) {
+        if (!piece.window) continue;
+        const int left = std::max(where.left, piece.rect.left), top = std::max(where.top, piece.rect.top);
+        const int right = std::min(where.right, piece.rect.right), bottom = std::min(where.bottom, piece.rect.bottom);
+        if (right <= left || bottom <= top) continue;
+        BitBlt(target, left - where.left, top - where.top, right - left, bottom - top, piece.content->dc(),
+               left - piece.rect.left, top - piece.rect.top, NOTSRCCOPY);
+    }
 }
 
 }  // namespace winops::win32

@@ -33,15 +33,17 @@ private:
 // no click, and WindowFromPoint looks through it), topmost, never activated, out of the task bar,
 // and shown above every other window. Plain rectangles rather than one shaped window.
 //
-// Each window's content is the inverted copy of the screen pixels beneath it, taken from the
-// screen's device context (NOTSRCCOPY, with layered windows, so our own outlines count: two
-// outlines over the same pixels should give them back as they were) before any of them shows.
+// Each window's content is the inverted copy of what shows beneath it, taken before any of them
+// shows: the screen's pixels from its device context (NOTSRCCOPY, layered windows included), and
+// where outlines of ours show already (`shownBefore`, the first shown first) their own content,
+// which is what they show: so two outlines over the same pixels give them back as they were.
 // Nothing is drawn on the screen itself, nor through another program's device context. The
 // windows are destroyed with the object, and by the system with the thread or process that made
 // them, however it ends; the windows beneath then show again as they are.
 class RingWindows {
 public:
-    RingWindows(const RingWindowClass& windowClass, const std::vector<Rect>& rects);
+    RingWindows(const RingWindowClass& windowClass, const std::vector<Rect>& rects,
+                const std::vector<const RingWindows*>& shownBefore);
     RingWindows(const RingWindows&) = delete;
     RingWindows& operator=(const RingWindows&) = delete;
     ~RingWindows();
@@ -55,6 +57,9 @@ private:
         std::unique_ptr<Content> content;
         HWND window = nullptr;
     };
+    // Lays the inversion of what this outline shows over the part of `target`, whose pixels lie at
+    // `where` on the screen, that it covers.
+    void InvertOnto(HDC target, const Rect& where) const;
     std::vector<Piece> pieces_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -363,6 +364,55 @@ TEST_F(Win32FrameTest, outlines_of_a_child_and_its_parent_go_in_either_order) {
         EXPECT_EQ(Differences(before.windows, shown.windows), all);
         Outline(drawing, parentFirst ? top : child);
         Outline(drawing, parentFirst ? child : top);
+        const Screens restored = SettledOn(before.windows, {}, false);
+        EXPECT_EQ(Differences(before.windows, restored.windows), Points{});
+    }
+}
+
+// A window of this process, destroyed with the object.
+class OwnWindow {
+public:
+    OwnWindow(DWORD style, const Rect& r, HWND parent)
+        : hwnd_(CreateWindowExW(0, L"Static", L"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                                nullptr, GetModuleHandleW(nullptr), nullptr)) {}
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+    ~OwnWindow() {
+        if (hwnd_) DestroyWindow(hwnd_);
+    }
+    HWND get() const { return hwnd_; }
+
+private:
+    HWND hwnd_;
+};
+
+// Where two outlines cross, their pixels are inverted twice: as they were. The second is made
+// while the first shows, which is neither a window above it nor what lies beneath.
+TEST_F(Win32FrameTest, a_second_outline_across_the_first_inverts_the_pixels_they_share_back) {
+    // A borderless parent and, in its corner, a child: their edges meet there.
+    const OwnWindow parent(WS_POPUP | WS_VISIBLE | SS_WHITERECT, {300, 300, 500, 430}, nullptr);
+    const OwnWindow corner(WS_CHILD | WS_VISIBLE | SS_GRAYRECT, {0, 0, 80, 60}, parent.get());
+    ASSERT_TRUE(parent.get() && corner.get());
+    const Hwnd top = HandleToLong(parent.get());
+    const Hwnd child = HandleToLong(corner.get());
+    const Points topBand = EdgeBand(OuterRect(top));
+    const Points childBand = EdgeBand(OuterRect(child));
+    Points either;
+    const auto rowByRow = [](const Point& a, const Point& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); };
+    std::set_symmetric_difference(topBand.begin(), topBand.end(), childBand.begin(), childBand.end(),
+                                  std::back_inserter(either), rowByRow);
+    ASSERT_LT(either.size(), topBand.size() + childBand.size()) << "the outlines do not cross";
+    const Screens before = Still(false);
+
+    for (const bool parentFirst : {true, false}) {
+        SCOPED_TRACE(parentFirst ? "parent outlined first" : "child outlined first");
+        Win32FrameDrawing drawing;
+        Outline(drawing, parentFirst ? top : child);
+        Outline(drawing, parentFirst ? child : top);
+        const Screens both = SettledOn(before.windows, either, false);
+        EXPECT_EQ(Differences(before.windows, both.windows), either);
+        Outline(drawing, child);
+        Outline(drawing, top);
         const Screens restored = SettledOn(before.windows, {}, false);
         EXPECT_EQ(Differences(before.windows, restored.windows), Points{});
     }
