@@ -73,7 +73,7 @@ void Win32Label::SetToolTipText(std::string_view text) {
 }
 
 void Win32Label::RaiseMouseUp(POINT screen, int button, int shift) {
-    Win32Toolkit::PointerEventScope scope(form_.toolkit(), screen);
+    const PointerEventPosition::Scope scope(form_.toolkit().EventPositions(), screen);
     const Win32Form::HandlerScope handler(form_);
     Invoke(mouseUp_, form_.ArgsAt(window_, screen, button, shift));
 }

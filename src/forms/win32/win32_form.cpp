@@ -403,7 +403,7 @@ MouseArgs Win32Form::ArgsAt(HWND over, POINT screen, int button, int shift) cons
 
 void Win32Form::DeliverMouseMove(POINT screen, int button, int shift) {
     if (!window_) return;
-    Win32Toolkit::PointerEventScope scope(toolkit_, screen);
+    const PointerEventPosition::Scope scope(toolkit_.EventPositions(), screen);
     const HandlerScope handler(*this);
     Invoke(mouseMove_, ArgsAt(window_, screen, button, shift));
 }
@@ -424,7 +424,7 @@ void Win32Form::DeliverMouseUp(POINT screen, int button, int shift, bool capture
             return;
         }
     }
-    Win32Toolkit::PointerEventScope scope(toolkit_, screen);
+    const PointerEventPosition::Scope scope(toolkit_.EventPositions(), screen);
     const HandlerScope handler(*this);
     Invoke(mouseUp_, ArgsAt(window_, screen, button, shift));
 }

@@ -3,7 +3,11 @@
 
 namespace forms::win32 {
 
-std::optional<std::uint32_t> Win32InputSource::MessagePos() const { return eventPosition_; }
+std::optional<std::uint32_t> Win32InputSource::MessagePos() const {
+    const std::optional<POINT> point = events_.Get();
+    if (!point) return std::nullopt;
+    return winops::MakePointValue(point->x, point->y);
+}
 
 bool Win32InputSource::Capture(winops::Hwnd hwnd) {
     HWND target = static_cast<HWND>(LongToHandle(hwnd));
@@ -19,12 +23,5 @@ bool Win32InputSource::Capture(winops::Hwnd hwnd) {
 }
 
 void Win32InputSource::Release() { hook_.reset(); }
-
-Win32InputSource::PointerEvent::PointerEvent(Win32InputSource& source, POINT point)
-    : source_(source), outer_(source.eventPosition_) {
-    source_.eventPosition_ = winops::MakePointValue(point.x, point.y);
-}
-
-Win32InputSource::PointerEvent::~PointerEvent() { source_.eventPosition_ = outer_; }
 
 }  // namespace forms::win32

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "forms/win32/captured_pointer_hook.h"
+#include "forms/win32/pointer_event_position.h"
 #include "winops/input_source.h"
 #include "winops/win32/windows_api.h"
 
@@ -18,16 +19,11 @@ namespace forms::win32 {
 // on this thread holds it).
 //
 // The hook posts before the system moves the cursor, so ::GetMessagePos is stale while a captured
-// message is handled: the window procedure says which pointer event it is handling by keeping a
-// PointerEvent alive while it does, and MessagePos gives that event's position:
-//
-//     case kCapturedMove: {
-//         const Win32InputSource::PointerEvent event(source, CapturedPoint(lParam));
-//         ...deliver the form's mouse-move...
-//     }
+// message is handled: MessagePos gives the position of the pointer event that the forms say they
+// are handling (`events`, the toolkit's), none outside one.
 class Win32InputSource final : public winops::InputSource {
 public:
-    Win32InputSource() = default;
+    explicit Win32InputSource(const PointerEventPosition& events) : events_(events) {}
     Win32InputSource(const Win32InputSource&) = delete;
     Win32InputSource& operator=(const Win32InputSource&) = delete;
 
@@ -35,23 +31,9 @@ public:
     bool Capture(winops::Hwnd hwnd) override;
     void Release() override;
 
-    // While it lives, MessagePos is `point` (screen, device pixels); afterwards, what it was
-    // before, so events handled inside one another each see their own.
-    class PointerEvent {
-    public:
-        PointerEvent(Win32InputSource& source, POINT point);
-        ~PointerEvent();
-        PointerEvent(const PointerEvent&) = delete;
-        PointerEvent& operator=(const PointerEvent&) = delete;
-
-    private:
-        Win32InputSource& source_;
-        std::optional<std::uint32_t> outer_;
-    };
-
 private:
+    const PointerEventPosition& events_;
     std::unique_ptr<CapturedPointerHook> hook_;
-    std::optional<std::uint32_t> eventPosition_;
 };
 
 // The screen point that a kCapturedMove or kCapturedRelease carries in its lParam.

@@ -126,11 +126,4 @@ std::vector<HWND> Win32Toolkit::OtherEnabledForms(const Win32Form& form) const {
 
 void Win32Toolkit::Forget(Win32Form& form) { std::erase(forms_, &form); }
 
-Win32Toolkit::PointerEventScope::PointerEventScope(Win32Toolkit& toolkit, POINT screen)
-    : toolkit_(toolkit), outer_(toolkit.eventPosition_) {
-    toolkit_.eventPosition_ = screen;
-}
-
-Win32Toolkit::PointerEventScope::~PointerEventScope() { toolkit_.eventPosition_ = outer_; }
-
 }  // namespace forms::win32

@@ -8,6 +8,7 @@
 
 #include "forms/forms.h"
 #include "forms/win32/gdi_handles.h"
+#include "forms/win32/pointer_event_position.h"
 #include "forms/win32/win32_clipboard.h"
 #include "forms/win32/win32_screen.h"
 #include "forms/win32/window_class.h"
@@ -43,18 +44,9 @@ public:
     int LoadedCount() const;
 
     // The screen position (device pixels) of the pointer event whose handler runs, if one does.
-    std::optional<POINT> EventPosition() const { return eventPosition_; }
-    class PointerEventScope {
-    public:
-        PointerEventScope(Win32Toolkit& toolkit, POINT screen);
-        ~PointerEventScope();
-        PointerEventScope(const PointerEventScope&) = delete;
-        PointerEventScope& operator=(const PointerEventScope&) = delete;
-
-    private:
-        Win32Toolkit& toolkit_;
-        std::optional<POINT> outer_;
-    };
+    std::optional<POINT> EventPosition() const { return eventPosition_.Get(); }
+    // Where the forms say which pointer event they handle (PointerEventPosition::Scope).
+    PointerEventPosition& EventPositions() { return eventPosition_; }
 
     // Used by the forms.
     const WindowClass& FormClass() const { return formClass_; }
@@ -79,7 +71,7 @@ private:
     Win32Clipboard clipboard_;
     OwnedFont font_;
     std::vector<Win32Form*> forms_;
-    std::optional<POINT> eventPosition_;
+    PointerEventPosition eventPosition_;
     bool quitting_ = false;
 };
 

@@ -10,8 +10,9 @@ constexpr wchar_t kClassName[] = L"FensterlotTestCapturing";
 
 }  // namespace
 
-CapturingWindow::CapturingWindow(forms::win32::Win32InputSource& source, int x, int y, int width, int height)
-    : source_(source) {
+CapturingWindow::CapturingWindow(forms::win32::PointerEventPosition& events,
+                                 const forms::win32::Win32InputSource& source, int x, int y, int width, int height)
+    : events_(events), source_(source) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &CapturingWindow::Procedure;
@@ -51,7 +52,7 @@ LRESULT CALLBACK CapturingWindow::Procedure(HWND hwnd, UINT message, WPARAM wPar
     auto* self = reinterpret_cast<CapturingWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self && (message == forms::win32::kCapturedMove || message == forms::win32::kCapturedRelease)) {
         const POINT point = forms::win32::CapturedPoint(lParam);
-        const forms::win32::Win32InputSource::PointerEvent event(self->source_, point);
+        const forms::win32::PointerEventPosition::Scope event(self->events_, point);
         self->received_.push_back(CapturedMessage{message, wParam, point, self->source_.MessagePos()});
         return 0;
     }

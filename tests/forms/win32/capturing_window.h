@@ -19,11 +19,12 @@ struct CapturedMessage {
 };
 
 // A top-level window of this thread at the outer rectangle x, y, width, height that handles the
-// captured pointer as a form does: inside a PointerEvent of `source`, whose MessagePos it keeps.
-// `source` must outlive the window.
+// captured pointer as a form does: inside a scope of `events`, keeping what `source` (an input
+// source on `events`) gives as MessagePos meanwhile. Both must outlive the window.
 class CapturingWindow {
 public:
-    CapturingWindow(forms::win32::Win32InputSource& source, int x, int y, int width, int height);
+    CapturingWindow(forms::win32::PointerEventPosition& events, const forms::win32::Win32InputSource& source, int x,
+                    int y, int width, int height);
     CapturingWindow(const CapturingWindow&) = delete;
     CapturingWindow& operator=(const CapturingWindow&) = delete;
     ~CapturingWindow();
@@ -38,7 +39,8 @@ public:
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    forms::win32::Win32InputSource& source_;
+    forms::win32::PointerEventPosition& events_;
+    const forms::win32::Win32InputSource& source_;
     std::vector<CapturedMessage> received_;
     HWND hwnd_ = nullptr;
 };

@@ -21,6 +21,7 @@ using fensterlot::testing::PumpMessages;
 using fensterlot::testing::Win32TestWindows;
 using forms::win32::kCapturedMove;
 using forms::win32::kCapturedRelease;
+using forms::win32::PointerEventPosition;
 using forms::win32::Win32InputSource;
 
 HWND Handle(std::int32_t id) { return static_cast<HWND>(LongToHandle(id)); }
@@ -56,8 +57,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(MovePointer(kStart)); }
 
     Win32TestWindows helper_{{L"--clicks"}};
-    Win32InputSource source_;
-    CapturingWindow window_{source_, 600, 450, 250, 200};
+    PointerEventPosition events_;
+    Win32InputSource source_{events_};
+    CapturingWindow window_{events_, source_, 600, 450, 250, 200};
 };
 
 TEST_F(CaptureTest, moves_over_any_program_arrive_with_their_point_as_the_message_position) {
@@ -121,9 +123,10 @@ protected:
     Win32TestWindows helper_{{L"--clicks"}};
     // The window handles its messages with a source that lives as long as it does; the capture's
     // source is the one that ends.
-    Win32InputSource positions_;
-    CapturingWindow window_{positions_, 600, 450, 250, 200};
-    std::unique_ptr<Win32InputSource> source_ = std::make_unique<Win32InputSource>();
+    PointerEventPosition events_;
+    Win32InputSource positions_{events_};
+    CapturingWindow window_{events_, positions_, 600, 450, 250, 200};
+    std::unique_ptr<Win32InputSource> source_ = std::make_unique<Win32InputSource>(events_);
 };
 
 TEST_P(CaptureEndTest, after_the_end_no_move_arrives_and_clicks_reach_the_window_beneath) {
@@ -155,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, CaptureEndTest, ::testing::Values(true, false),
                          });
 
 TEST_F(CaptureTest, capturing_a_second_window_moves_the_capture_to_it) {
-    CapturingWindow second(source_, 600, 100, 250, 200);
+    CapturingWindow second(events_, source_, 600, 100, 250, 200);
     ASSERT_TRUE(source_.Capture(window_.Id()));
     ASSERT_TRUE(source_.Capture(second.Id()));
     ASSERT_TRUE(MovePointer(kOverTop));
@@ -165,9 +168,10 @@ TEST_F(CaptureTest, capturing_a_second_window_moves_the_capture_to_it) {
 }
 
 TEST(Win32InputSource, captures_only_windows_and_one_source_a_thread_at_a_time) {
-    Win32InputSource first;
-    Win32InputSource second;
-    CapturingWindow window(first, 600, 450, 250, 200);
+    PointerEventPosition events;
+    Win32InputSource first(events);
+    Win32InputSource second(events);
+    CapturingWindow window(events, first, 600, 450, 250, 200);
     EXPECT_FALSE(first.Capture(0));
     HWND gone = CreateWindowExW(0, L"Static", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
@@ -179,7 +183,7 @@ TEST(Win32InputSource, captures_only_windows_and_one_source_a_thread_at_a_time) 
     ASSERT_TRUE(second.Capture(window.Id()));
     second.Release();
     {
-        Win32InputSource ending;
+        Win32InputSource ending(events);
         ASSERT_TRUE(ending.Capture(window.Id()));
         EXPECT_FALSE(second.Capture(window.Id()));
     }
@@ -187,14 +191,15 @@ TEST(Win32InputSource, captures_only_windows_and_one_source_a_thread_at_a_time) 
 }
 
 TEST(Win32InputSource, message_position_is_the_innermost_pointer_event_being_handled) {
-    Win32InputSource source;
+    PointerEventPosition events;
+    Win32InputSource source(events);
     EXPECT_EQ(source.MessagePos(), std::nullopt);
     {
-        const Win32InputSource::PointerEvent outer(source, POINT{300, 200});
+        const PointerEventPosition::Scope outer(events, POINT{300, 200});
         EXPECT_EQ(source.MessagePos(), winops::MakePointValue(300, 200));
         {
             // Left of and above the primary screen, as on a second monitor there.
-            const Win32InputSource::PointerEvent inner(source, POINT{-5, -70});
+            const PointerEventPosition::Scope inner(events, POINT{-5, -70});
             ASSERT_TRUE(source.MessagePos());
             EXPECT_EQ(winops::PointX(*source.MessagePos()), -5);
             EXPECT_EQ(winops::PointY(*source.MessagePos()), -70);
