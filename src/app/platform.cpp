@@ -10,6 +10,10 @@
 namespace app {
 
 std::unique_ptr<Platform> OpenPlatform(const char* programPath) {
+#ifdef _WIN32
+    // One window system on Windows, whatever the environment holds (under Wine, the Unix one's).
+    return OpenWin32Platform(programPath);
+#else
     // Other compositors than sway give no window tree to a client. X programs there are
     // inspected by the X11 platform on Xwayland.
     switch (winops::ChooseWindowSystem()) {
@@ -30,6 +34,7 @@ std::unique_ptr<Platform> OpenPlatform(const char* programPath) {
         return nullptr;
     }
     return OpenX11Platform(programPath, display);
+#endif
 }
 
 }  // namespace app

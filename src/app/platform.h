@@ -16,8 +16,8 @@ public:
     virtual winops::WindowSystem& windowSystem() = 0;
 };
 
-// Opens the platform of the session: sway where WAYLAND_DISPLAY and SWAYSOCK are set, else X11 on
-// DISPLAY. Where it cannot, it writes one line to stderr that says why and what to do, and gives
+// Opens the platform of the session: on Windows, Win32; elsewhere sway where WAYLAND_DISPLAY and
+// SWAYSOCK are set, else X11 on DISPLAY. Where it cannot, it writes one line to stderr that says why and what to do, and gives
 // null. `programPath` is the program's argv[0]; the command line is not read beyond it.
 std::unique_ptr<Platform> OpenPlatform(const char* programPath);
 

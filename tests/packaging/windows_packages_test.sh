@@ -18,6 +18,7 @@ for file in bin/fensterlot.exe bin/fensterlot-info.exe bin/fensterlot-highlight.
     grep -q "/$file\$" <<<"$contents" || fail "the ZIP lacks $file"
 done
 grep -qi 'test' <<<"$(grep '/bin/' <<<"$contents")" && fail "the ZIP holds test programs"
+grep -q '/share/man/' <<<"$contents" && fail "the ZIP holds manual pages"
 
 file "$installer" | grep -q 'PE32+ executable (GUI) x86-64' || fail "the installer is no 64-bit program: $(file -b "$installer")"
 

@@ -1,0 +1,208 @@
+// The real fensterlot.exe under Wine, used from outside: the pointer and the buttons from the X side
+// by xdotool, the windows read by another process, against the window maker's windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/layout.h"
+#include "win32_child_process.h"
+#include "win32_screen_pixels.h"
+#include "win32_test_windows.h"
+#include "winops/handle_text.h"
+#include "x_pointer.h"
+#include "wndpeek/form1_layout.h"
+
+namespace {
+
+using fensterlot::testing::ClickAt;
+using fensterlot::testing::MovePointer;
+using fensterlot::testing::ProgramBesideThis;
+using fensterlot::testing::Quoted;
+using fensterlot::testing::Utf8;
+using fensterlot::testing::Win32ChildProcess;
+using fensterlot::testing::Win32ScreenPixels;
+using fensterlot::testing::Win32TestWindows;
+
+bool WaitFor(const std::function<bool()>& done, DWORD milliseconds = 20000) {
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    while (!done()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// A shown top-level window of process `pid` with the caption `caption`; null if none.
+HWND FindShownWindow(DWORD pid, const std::wstring& caption) {
+    struct Search {
+        DWORD pid;
+        const std::wstring& caption;
+        HWND found = nullptr;
+    } search{pid, caption};
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t text[256] = {};
+            InternalGetWindowText(hwnd, text, 256);
+            if (owner != s.pid || !IsWindowVisible(hwnd) || s.caption != text) return TRUE;
+            s.found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForShownWindow(DWORD pid, const std::wstring& caption) {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = FindShownWindow(pid, caption)) != nullptr; });
+    return found;
+}
+
+// A control's text as another program reads it.
+std::string TextOf(HWND control) {
+    wchar_t text[1024] = {};
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied))
+        return "(no answer)";
+    return Utf8(std::wstring(text, copied));
+}
+
+POINT Centre(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The main window's control that the layout puts at `name`'s place.
+HWND ControlOf(HWND form, std::string_view name) {
+    const forms::ControlLayout& c = wndpeek::Form1Control(name);
+    POINT inside{forms::TwipsToPixels(c.left + c.width / 2), forms::TwipsToPixels(c.top + c.height / 2)};
+    return ChildWindowFromPointEx(form, inside, CWP_SKIPINVISIBLE);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+class ProgramOnWine : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program_.Started());
+        HWND about = WaitForShownWindow(program_.Pid(), L"Info");
+        ASSERT_NE(about, nullptr) << "no About window";
+        HWND ok = FindWindowExW(about, nullptr, L"Button", L"OK");
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(ClickAt(Centre(ok)));
+        main_ = WaitForShownWindow(program_.Pid(), L"Fensterlot");
+        ASSERT_NE(main_, nullptr) << "no main window after OK";
+    }
+    // The program ends with its last window: every window it shows is closed, the browser first.
+    void TearDown() override {
+        for (const wchar_t* caption : {L"Info über alle Tochterfenster", L"Fensterlot", L"Info"})
+            if (HWND shown = FindShownWindow(program_.Pid(), caption)) PostMessageW(shown, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program_.Wait(10000), 0);
+    }
+
+    Win32TestWindows windows_{{L"--at", L"60,60,420,300"}};
+    Win32ChildProcess program_{Quoted(ProgramBesideThis(L"fensterlot.exe"))};
+    HWND main_ = nullptr;
+};
+
+TEST_F(ProgramOnWine, main_window_comes_after_ok_in_the_bottom_right_corner_of_the_desktop) {
+    RECT desktop{}, outer{};
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    GetWindowRect(main_, &outer);
+    EXPECT_NEAR(outer.right, desktop.right, 1);
+    EXPECT_NEAR(outer.bottom, desktop.bottom, 1);
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label7")), "Hier klicken um zu beginnen...");
+}
+
+TEST_F(ProgramOnWine, inspection_shows_the_particulars_and_an_outline_that_goes_with_the_release) {
+    const auto& child = windows_.Window("child");
+    RECT ring{child.left, child.top, child.right, child.bottom};
+    const Win32ScreenPixels before = Win32ScreenPixels::Grab(ring.left - 4, ring.top - 4, ring.right - ring.left + 8,
+                                                              ring.bottom - ring.top + 8);
+    ASSERT_TRUE(ClickAt(Centre(ControlOf(main_, "Label7"))));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) != "Hier klicken um zu beginnen..."; }));
+    ASSERT_TRUE(MovePointer(POINT{(ring.left + ring.right) / 2, (ring.top + ring.bottom) / 2}));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label5")) == "Edit"; }))
+        << TextOf(ControlOf(main_, "Label5"));
+
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label4")), winops::HandleText(child.handle));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label6")), winops::HandleText(windows_.Id("top")));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label8")), "Kind Äöü ✓");
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label10")), winops::TaskText(static_cast<winops::Htask>(windows_.Pid())));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label14")), Lower(windows_.Path()));
+    EXPECT_FALSE(TextOf(ControlOf(main_, "Label12")).empty());
+
+    // The outline: the pixels of the child's outer edge inverted, those well inside it not.
+    const Win32ScreenPixels outlined = Win32ScreenPixels::Grab(before.x(), before.y(), before.width(), before.height());
+    EXPECT_EQ(outlined.At(ring.left, (ring.top + ring.bottom) / 2), ~before.At(ring.left, (ring.top + ring.bottom) / 2) & 0xFFFFFF);
+    EXPECT_EQ(outlined.At(ring.left - 2, ring.top - 2), before.At(ring.left - 2, ring.top - 2));
+
+    ASSERT_TRUE(ClickAt(POINT{(ring.left + ring.right) / 2, (ring.top + ring.bottom) / 2}));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) == "Hier klicken um zu beginnen..."; }));
+    ASSERT_TRUE(WaitFor([&] {
+        const Win32ScreenPixels after = Win32ScreenPixels::Grab(before.x(), before.y(), before.width(), before.height());
+        for (int y = before.y(); y < before.y() + before.height(); ++y)
+            for (int x = before.x(); x < before.x() + before.width(); ++x)
+                if (after.At(x, y) != before.At(x, y)) return false;
+        return true;
+    })) << "the outline stayed";
+}
+
+// The clipboard's text, as another program pastes it.
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return "(clipboard not open)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = Utf8(wide);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(ProgramOnWine, more_lists_the_inspected_window_and_its_children_as_the_companion_prints_them) {
+    const auto& top = windows_.Window("top");
+    // Low in the top window, below its two children.
+    const POINT overTop{(top.left + top.right) / 2, top.bottom - 30};
+    ASSERT_TRUE(ClickAt(Centre(ControlOf(main_, "Label7"))));
+    ASSERT_TRUE(MovePointer(overTop));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label5")) == "FensterlotTestTop"; }));
+    ASSERT_TRUE(ClickAt(overTop));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) == "Hier klicken um zu beginnen..."; }));
+
+    HWND more = ControlOf(main_, "Command2");
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(more) != FALSE; }));
+    ASSERT_TRUE(ClickAt(Centre(more)));
+    HWND browser = WaitForShownWindow(program_.Pid(), L"Info über alle Tochterfenster");
+    ASSERT_NE(browser, nullptr) << "no browser after Mehr...";
+    HWND list = FindWindowExW(browser, nullptr, L"ListBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == 3; }))
+        << SendMessageW(list, LB_GETCOUNT, 0, 0) << " lines";
+
+    // The first line selected and copied: the whole tree, as fensterlot-info tree prints it.
+    RECT first{};
+    SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&first), 2);
+    ASSERT_TRUE(ClickAt(POINT{first.right - 10, (first.top + first.bottom) / 2}));
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 0; }));
+    ASSERT_TRUE(fensterlot::testing::StartXdoTool("key ctrl+c"));
+    const std::string tree = fensterlot::testing::CommandOutput(
+        Quoted(ProgramBesideThis(L"fensterlot-info.exe")) + L" tree " + std::to_wstring(top.handle));
+    ASSERT_NE(tree.find("Caption:Fenster Äöü ✓"), std::string::npos) << tree;
+    std::string copied;
+    EXPECT_TRUE(WaitFor([&] { return (copied = ClipboardText()) == tree; })) << copied << "\n---\n" << tree;
+}
+
+}  // namespace
