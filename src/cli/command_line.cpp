@@ -138,7 +138,7 @@ std::string HelpText() {
            "HANDLE ist dezimal (\" 4660\", \"4660\", \"-200\") oder hexadezimal mit 0x (\"0x1234\");\n"
            "at und window zeigen hWnd und Parenthwnd dezimal, die hexadezimale Form dahinter.\n"
            "Gefragt wird sway, wo WAYLAND_DISPLAY und SWAYSOCK gesetzt sind, sonst der X-Server\n"
-           "aus DISPLAY.\n"
+           "aus DISPLAY; unter Windows Windows selbst.\n"
            "Exit-Status: 0 gut, 1 kein solches Fenster oder keine Verbindung zum X-Server oder\n"
            "zu sway, 2 falscher Aufruf.\n";
 }
