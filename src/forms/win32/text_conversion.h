@@ -4,13 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "winops/win32/win32_utf16.h"
 #include "winops/win32/windows_api.h"
 
 namespace forms::win32 {
 
-// Ill-formed UTF-8 becomes U+FFFD; an unpaired surrogate becomes U+FFFD too.
-std::wstring Wide(std::string_view utf8);
-std::string Utf8(std::wstring_view wide);
+// The backend's conversions, by shorter names: ill-formed UTF-8 becomes U+FFFD, and so does an
+// unpaired surrogate.
+inline std::wstring Wide(std::string_view utf8) { return winops::win32::WideFromUtf8(utf8); }
+inline std::string Utf8(std::wstring_view wide) { return winops::win32::Utf8FromWide(wide); }
 
 // The text a control shows for `text`: control characters, which would break a line or show as
 // nothing, written as visible escapes.

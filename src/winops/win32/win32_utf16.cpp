@@ -1,12 +1,14 @@
 // UTF-16 to UTF-8 and back, by the Windows conversions.
 #include "winops/win32/win32_utf16.h"
 
+#include "winops/utf8.h"
 #include "winops/win32/windows_api.h"
 
 namespace winops::win32 {
 
-// Without WC_ERR_INVALID_CHARS and MB_ERR_INVALID_CHARS both conversions put U+FFFD where the
-// input is ill-formed instead of failing.
+// Without WC_ERR_INVALID_CHARS the conversion to UTF-8 puts U+FFFD for an unpaired surrogate
+// instead of failing. UTF-8 is made well-formed first by our own rule (one U+FFFD for each
+// ill-formed part, winops/utf8.h), as every other text of ours is.
 std::string Utf8FromWide(std::wstring_view wide) {
     if (wide.empty()) return {};
     const int length = static_cast<int>(wide.size());
@@ -19,11 +21,12 @@ std::string Utf8FromWide(std::wstring_view wide) {
 
 std::wstring WideFromUtf8(std::string_view utf8) {
     if (utf8.empty()) return {};
-    const int length = static_cast<int>(utf8.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    const std::string clean = SanitizeUtf8(utf8);
+    const int length = static_cast<int>(clean.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, clean.data(), length, nullptr, 0);
     if (size <= 0) return {};
     std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, out.data(), size);
+    MultiByteToWideChar(CP_UTF8, 0, clean.data(), length, out.data(), size);
     return out;
 }
 

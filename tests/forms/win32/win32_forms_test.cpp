@@ -312,6 +312,10 @@ TEST_F(Win32FormsTest, captured_release_over_a_label_with_a_handler_is_the_label
     form->OnMouseMove([&](const MouseArgs& args) { note("move", args); });
     const POINT left = testing::CentreOf(win.ControlWindow("Left"));
     const POINT right = testing::CentreOf(win.ControlWindow("Right"));
+    // The real pointer away from the form, and what its showing brought handled: only the posted
+    // messages below reach the handlers.
+    SetCursorPos(1010, 750);
+    toolkit.HandlePendingMessages();
     struct Case {
         UINT message;
         POINT at;
