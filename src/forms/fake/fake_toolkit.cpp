@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "forms/control_lookup.h"
+
 namespace forms::fake {
 
 namespace {
@@ -322,14 +324,7 @@ bool FakeForm::CloseFromWindowSystem() {
 
 template <class T>
 T& FakeForm::Find(std::string_view name, Kind kind) {
-    for (Entry& entry : controls_) {
-        if (entry.control->Name() != name) continue;
-        if (entry.kind == kind) return static_cast<T&>(*entry.control);
-        break;
-    }
-    std::fprintf(stderr, "fake forms: %s has no control %.*s of the kind asked for\n", name_.c_str(),
-                 static_cast<int>(name.size()), name.data());
-    std::abort();
+    return static_cast<T&>(*FindControl(controls_, name_, name, kind).control);
 }
 
 FakeLabel& FakeForm::label(std::string_view name) { return Find<FakeLabel>(name, Kind::Label); }

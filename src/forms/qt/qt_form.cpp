@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "forms/control_lookup.h"
 #include "forms/qt/caption_fit.h"
 #include "forms/qt/key_preview.h"
 #include "forms/qt/qt_controls.h"
@@ -258,16 +259,7 @@ void QtForm::Refresh() {
     }
 }
 
-QtForm::Entry& QtForm::Find(std::string_view name, Kind kind) {
-    for (Entry& entry : controls_) {
-        if (entry.control->Name() != name) continue;
-        if (entry.kind == kind) return entry;
-        break;
-    }
-    std::fprintf(stderr, "forms: %s has no control %.*s of the kind asked for\n", name_.c_str(),
-                 static_cast<int>(name.size()), name.data());
-    std::abort();
-}
+QtForm::Entry& QtForm::Find(std::string_view name, Kind kind) { return FindControl(controls_, name_, name, kind); }
 
 Label& QtForm::label(std::string_view name) { return static_cast<Label&>(*Find(name, Kind::Label).control); }
 CommandButton& QtForm::button(std::string_view name) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "forms/control_lookup.h"
 #include "forms/win32/captured_pointer.h"
 #include "forms/win32/input_codes.h"
 #include "forms/win32/picture_bitmaps.h"
@@ -352,16 +353,7 @@ void Win32Form::ApplyLabelTexts() {
     for (Win32Label* label : pending) label->ApplyText();
 }
 
-Win32Form::Entry& Win32Form::Find(std::string_view name, Kind kind) {
-    for (Entry& entry : controls_) {
-        if (entry.control->Name() != name) continue;
-        if (entry.kind == kind) return entry;
-        break;
-    }
-    std::fprintf(stderr, "forms: %s has no control %.*s of the kind asked for\n", name_.c_str(),
-                 static_cast<int>(name.size()), name.data());
-    std::abort();
-}
+Win32Form::Entry& Win32Form::Find(std::string_view name, Kind kind) { return FindControl(controls_, name_, name, kind); }
 
 Label& Win32Form::label(std::string_view name) { return static_cast<Label&>(*Find(name, Kind::Label).control); }
 CommandButton& Win32Form::button(std::string_view name) {
