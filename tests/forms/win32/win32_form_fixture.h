@@ -8,6 +8,7 @@
 
 #include "forms/win32/win32_form.h"
 #include "forms/win32/win32_toolkit.h"
+#include "win32_child_process.h"
 #include "winops/win32/windows_api.h"
 
 namespace forms::win32::testing {
@@ -46,13 +47,7 @@ inline std::wstring TextOf(HWND window) {
     return text;
 }
 
-inline std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
+using fensterlot::testing::Wide;
 
 // The rectangle of a child window in its parent's client area.
 inline RECT ChildRect(HWND child) {

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "winops/win32/win32_utf16.h"
+
 namespace fensterlot::testing {
 namespace {
 
@@ -123,21 +125,9 @@ std::wstring Quoted(const std::wstring& argument) {
     return out + L"\"";
 }
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
-    return out;
-}
+std::wstring Wide(const std::string& utf8) { return winops::win32::WideFromUtf8(utf8); }
 
-std::string Utf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+std::string Utf8(const std::wstring& wide) { return winops::win32::Utf8FromWide(wide); }
 
 std::string CommandOutput(const std::wstring& commandLine, long* exitCode) {
     Win32ChildProcess child(commandLine);

@@ -42,7 +42,7 @@ private:
 std::wstring ProgramBesideThis(const std::wstring& program);
 // A command line argument quoted for CommandLineToArgvW.
 std::wstring Quoted(const std::wstring& argument);
-// UTF-8 and UTF-16.
+// UTF-8 and UTF-16, by the program's own conversions (winops/win32/win32_utf16.h).
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
 

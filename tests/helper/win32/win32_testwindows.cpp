@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "winops/win32/win32_utf16.h"
+
 namespace {
 
 struct Box {
@@ -39,13 +41,7 @@ bool ParseBox(const wchar_t* text, Box& box) {
     return std::swscanf(text, L"%d,%d,%d,%d", &box.x, &box.y, &box.width, &box.height) == 4;
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-    return out;
-}
+std::string Utf8(const std::wstring& text) { return winops::win32::Utf8FromWide(text); }
 
 void WriteLine(const std::string& line) {
     const std::string bytes = line + "\n";
