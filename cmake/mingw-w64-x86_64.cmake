@@ -16,5 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # The link option of the programs whose entry point takes wide (UTF-16) arguments.
 set(FENSTERLOT_WIN32_UNICODE_ENTRY -municode)
-# Wine runs the tests; scripts/with-wine gives it its prefix, server and display.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Wine runs the tests (scripts/wine-test); scripts/with-wine gives it its prefix, server and display.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-test)
