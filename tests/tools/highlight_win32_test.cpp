@@ -1,6 +1,7 @@
 // fensterlot-highlight.exe run as a program under Wine: its arguments, its end on time, and its end on Ctrl+C.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,19 @@ public:
     }
 
     DWORD Pid() const { return pid_; }
+
+    // Its exit code once it has ended.
+    std::optional<long> ExitCode() const {
+        DWORD code = 0;
+        if (!process_ || WaitForSingleObject(process_, 0) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code))
+            return std::nullopt;
+        return static_cast<long>(code);
+    }
+
+    // Waits until the tool has handled its messages and waits for more.
+    void WaitUntilIdle() const {
+        if (process_) WaitForInputIdle(process_, 5000);
+    }
 
     // Its exit code once it has ended within 20 s (-1 if it has not), and everything it wrote.
     long Wait(std::string& text) {
@@ -138,32 +152,45 @@ private:
     bool made_ = false;
 };
 
-// Opens the tool's named event `what` of ConsoleEndRequest once it exists; null after 20 s.
-HANDLE OpenToolEvent(const wchar_t* what, DWORD pid) {
-    const std::wstring name = std::wstring(L"fensterlot-console-") + what + L"-" + std::to_wstring(pid);
-    for (int tries = 0; tries < 2000; ++tries) {
+// Opens the tool's named event `what` of ConsoleEndRequest once it exists; null if the tool ends
+// first or after 20 s.
+HANDLE OpenToolEvent(const wchar_t* what, const Tool& tool) {
+    const std::wstring name = std::wstring(L"fensterlot-console-") + what + L"-" + std::to_wstring(tool.Pid());
+    for (int tries = 0; tries < 2000 && !tool.ExitCode(); ++tries) {
         if (HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, name.c_str())) return event;
         Sleep(10);
     }
     return nullptr;
 }
 
+// What the tool is doing, for a failure's message.
+std::string State(const Tool& tool) {
+    const std::optional<long> code = tool.ExitCode();
+    return code ? "the tool ended with exit code " + std::to_string(*code) : "the tool still runs";
+}
+
 // Ctrl+C while the outline shows ends the wait: the tool takes the outline away and ends as it
 // does on time, with exit code 0, the request having come through its own handler (Wine's default
 // handling would end it with exit code 0 too, without the event). Wine generates no Ctrl+Break
 // (GenerateConsoleCtrlEvent refuses it); the tool takes both alike.
+// Wine delivers Ctrl+C as a Unix signal whose handler starts the handler's thread; landing while
+// the tool's thread is inside the C library's allocator, as it is while Wine handles the X events
+// of the outline's windows, it corrupts that heap and the tool hangs. So the Ctrl+C comes once the
+// tool sits in its wait with nothing left to handle.
 TEST(HighlightWin32, ctrl_c_ends_the_wait_early) {
     const OwnConsole console;
     ASSERT_TRUE(console.made());
     Win32TestWindows windows;
     Tool tool({std::to_string(windows.Id("top")), "3600"});
     // The tool catches requests to end once the second of its events exists.
-    const HANDLE requested = OpenToolEvent(L"end", tool.Pid());
-    const HANDLE finished = OpenToolEvent(L"finished", tool.Pid());
-    ASSERT_NE(finished, nullptr) << "the tool never came to its wait";
+    const HANDLE requested = OpenToolEvent(L"end", tool);
+    const HANDLE finished = OpenToolEvent(L"finished", tool);
+    ASSERT_NE(finished, nullptr) << "the tool never came to its wait: " << State(tool);
     CloseHandle(finished);
     ASSERT_NE(requested, nullptr);
     EXPECT_EQ(WaitForSingleObject(requested, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    tool.WaitUntilIdle();
+    Sleep(500);  // the X events that Wine takes after the tool's last message
     ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
     std::string text;
     EXPECT_EQ(tool.Wait(text), 0);
