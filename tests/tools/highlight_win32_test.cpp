@@ -65,11 +65,6 @@ public:
         return static_cast<long>(code);
     }
 
-    // Waits until the tool has handled its messages and waits for more.
-    void WaitUntilIdle() const {
-        if (process_) WaitForInputIdle(process_, 5000);
-    }
-
     // Its exit code once it has ended within 20 s (-1 if it has not), and everything it wrote.
     long Wait(std::string& text) {
         if (!process_ || WaitForSingleObject(process_, 20000) != WAIT_OBJECT_0) return -1;
@@ -175,8 +170,9 @@ std::string State(const Tool& tool) {
 // (GenerateConsoleCtrlEvent refuses it); the tool takes both alike.
 // Wine delivers Ctrl+C as a Unix signal whose handler starts the handler's thread; landing while
 // the tool's thread is inside the C library's allocator, as it is while Wine handles the X events
-// of the outline's windows, it corrupts that heap and the tool hangs. So the Ctrl+C comes once the
-// tool sits in its wait with nothing left to handle.
+// of the outline's windows, it corrupts that heap and the tool hangs. So the Ctrl+C comes a while
+// after the tool came to its wait, once those events are handled (WaitForInputIdle cannot tell:
+// it answers at once for a console program).
 TEST(HighlightWin32, ctrl_c_ends_the_wait_early) {
     const OwnConsole console;
     ASSERT_TRUE(console.made());
@@ -189,8 +185,7 @@ TEST(HighlightWin32, ctrl_c_ends_the_wait_early) {
     CloseHandle(finished);
     ASSERT_NE(requested, nullptr);
     EXPECT_EQ(WaitForSingleObject(requested, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    tool.WaitUntilIdle();
-    Sleep(500);  // the X events that Wine takes after the tool's last message
+    Sleep(1000);
     ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
     std::string text;
     EXPECT_EQ(tool.Wait(text), 0);
