@@ -11,18 +11,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "forms/outline_metrics.h"
 #include "forms/qt/qt_controls.h"
 
 namespace forms::qt {
-namespace {
 
-constexpr int kMargin = 2;      // left of the first level
-constexpr int kIndent = 16;     // a level deeper
-constexpr int kPicture = 13;    // the outline pictures are square
-constexpr int kSlot = 16;       // the box and the folder each take a picture and a gap
-constexpr int kTextGap = 2;     // between the folder and the text, and around a selected text
-
-}  // namespace
+using namespace outline_metrics;
 
 OutlineView::OutlineView(std::shared_ptr<OutlineItems> items, QWidget* parent)
     : QAbstractScrollArea(parent), items_(std::move(items)) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "forms/outline_metrics.h"
 #include "forms/win32/picture_bitmaps.h"
 #include "forms/win32/text_conversion.h"
 #include "forms/win32/win32_form.h"
@@ -18,12 +19,7 @@ constexpr UINT_PTR kOutlineSubclass = 2;
 // Posted to the list box itself: the rows are counted again.
 constexpr UINT kLayOut = WM_APP + 40;
 
-// At 96 dpi, in pixels.
-constexpr int kMargin = 2;    // left of the first level
-constexpr int kIndent = 16;   // a level deeper
-constexpr int kPicture = 13;  // the outline pictures are square
-constexpr int kSlot = 16;     // the box and the folder each take a picture and a gap
-constexpr int kTextGap = 2;   // between the folder and the text, and around a selected text
+using namespace outline_metrics;
 
 }  // namespace
 
