@@ -9,7 +9,7 @@
 
 namespace intro {
 
-// Loads intro from its layout and centres it on the screen. OK (a click, Enter or Esc) shows the
+// Loads intro from its layout and centres it in the screen's work area. OK (a click, Enter or Esc) shows the
 // main window Form1, not modally, and then unloads intro.
 class AboutWindow {
 public:

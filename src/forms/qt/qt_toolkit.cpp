@@ -33,6 +33,13 @@ int QtScreen::Height() const {
     return screen ? toolkit_.ToTwips(screen->geometry().height()) : 0;
 }
 
+ScreenArea QtScreen::WorkArea() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    return {toolkit_.ToTwips(area.x()), toolkit_.ToTwips(area.y()), toolkit_.ToTwips(area.width()),
+            toolkit_.ToTwips(area.height())};
+}
+
 void QtScreen::SetMousePointer(Pointer pointer) {
     if (pointer == pointer_) return;
     if (pointer == Pointer::Hourglass)

@@ -29,6 +29,8 @@ public:
 
     int Width() const override;
     int Height() const override;
+    // Qt's available geometry, which on X11 follows the window manager's _NET_WORKAREA.
+    ScreenArea WorkArea() const override;
     Pointer MousePointer() const override { return pointer_; }
     // The hourglass is an application-wide override cursor, taken back by Default.
     void SetMousePointer(Pointer pointer) override;
