@@ -67,9 +67,10 @@ TEST_P(Centring, about_window_middle_lies_on_the_work_area_middle) {
 
 INSTANTIATE_TEST_SUITE_P(
     AboutWindow, Centring,
-    testing::Values(ScreenCase{"standard", 1024 * 15, 768 * 15},
-                    ScreenCase{"odd_pixels", 1281 * 15, 767 * 15},  // odd twips too: halves end in .5
-                    ScreenCase{"odd_twips", 15361, 11521},
+    testing::Values(ScreenCase{"standard", 1024 * 15, 768 * 15, std::nullopt},
+                    // Odd twips too: halves end in .5.
+                    ScreenCase{"odd_pixels", 1281 * 15, 767 * 15, std::nullopt},
+                    ScreenCase{"odd_twips", 15361, 11521, std::nullopt},
                     // A task bar along the bottom, and panels at the left and top with an odd middle.
                     ScreenCase{"bottom_task_bar", 1024 * 15, 768 * 15, forms::ScreenArea{0, 0, 1024 * 15, 728 * 15}},
                     ScreenCase{"left_and_top_panels", 1024 * 15, 768 * 15, forms::ScreenArea{721, 361, 14000, 10001}}),
