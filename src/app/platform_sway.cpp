@@ -1,6 +1,6 @@
-// The sway platform: Qt on its Wayland plugin for the windows, sway's IPC for the window tree and for
-// placing our windows, and an overlay of our own that takes the pointer during inspection and shows
-// the outline.
+// The sway platform: Qt on its Wayland plugin for the windows, sway's IPC for the window tree and
+// for placing our windows, and an overlay of our own that takes the pointer during inspection and
+// shows the outline.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>

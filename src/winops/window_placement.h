@@ -25,7 +25,8 @@ public:
     // The work area: where windows go on the screen shown now, without the room that panels keep
     // for themselves. Empty (all 0) when it cannot be told.
     virtual Rect WorkArea() = 0;
-    // The frame that the window system puts around this program's windows.
+    // The frame that the window system puts around this program's windows; none (all 0) where it
+    // cannot be told.
     virtual FrameMargins Frame() = 0;
     // Puts this program's window with the title `title` with its outer top-left corner at (left,
     // top), and keeps it on the screen whichever workspace is shown: at once where it shows

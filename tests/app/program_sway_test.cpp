@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,17 +63,19 @@ protected:
         floating.emplace("Schwebend ✓", "fensterlot.test.floating");
         ASSERT_TRUE(floating->AwaitView().has_value()) << "no floating foot";
         ASSERT_TRUE(PlaceFloating("fensterlot.test.floating", {10, 100, 300, 200})) << "the foot did not float";
-        const auto workspaceNode = AwaitNode([](const nlohmann::json& n) { return n["type"] == "workspace" && n["name"] == "1"; });
+        const auto workspaceNode =
+            AwaitNode([](const nlohmann::json& n) { return n["type"] == "workspace" && n["name"] == "1"; });
         ASSERT_TRUE(workspaceNode.has_value()) << "no workspace 1";
         workArea = RectOf(*workspaceNode);
         program.emplace(FENSTERLOT_PROGRAM, std::vector<std::string>{}, SwayEnvironment());
         ASSERT_TRUE(AwaitView("Info").has_value()) << "no About window";
-        // Where the program puts it, once it has: sway first puts a window where it likes.
-        WaitFor([&] {
-            aboutOuter = OuterRect(View("Info"));
-            return std::abs(2 * aboutOuter.x + aboutOuter.width - (2 * workArea.x + workArea.width)) <= 1 &&
-                   std::abs(2 * aboutOuter.y + aboutOuter.height - (2 * workArea.y + workArea.height)) <= 1;
-        }, std::chrono::seconds(5));
+        // Where the program has put it, which its one command also made sticky: sway itself puts a
+        // new floating window in the middle of the workspace first.
+        ASSERT_TRUE(WaitFor([&] {
+            const nlohmann::json about = View("Info");
+            aboutOuter = OuterRect(about);
+            return about.value("sticky", false);
+        })) << "the program did not place the About window";
         const auto main = OpenMainWindow();
         ASSERT_TRUE(main.has_value()) << "no main window";
         // In the workspace's bottom-right corner, clear of both terminals' places that the tests look at.
@@ -140,7 +141,8 @@ private:
 };
 
 TEST_F(ProgramOnSway, the_about_window_came_in_the_middle_of_the_workspace) {
-    // The frame that sway gives it is reckoned with: the outer rectangle's middle is the workspace's.
+    // The frame that sway gives it is reckoned with: the outer rectangle's middle is the workspace's
+    // (the frame of the floating terminal, since none of the program's windows was there yet).
     EXPECT_NEAR(aboutOuter.x + aboutOuter.width / 2.0, workArea.x + workArea.width / 2.0, 0.5);
     EXPECT_NEAR(aboutOuter.y + aboutOuter.height / 2.0, workArea.y + workArea.height / 2.0, 0.5)
         << "About window at " << aboutOuter.x << "," << aboutOuter.y << " " << aboutOuter.width << "x"
