@@ -1,5 +1,6 @@
-// The sway platform: Qt on its Wayland plugin for the windows, sway's IPC for the window tree, and
-// an overlay of our own that takes the pointer during inspection and shows the outline.
+// The sway platform: Qt on its Wayland plugin for the windows, sway's IPC for the window tree and
+// for placing our windows, and an overlay of our own that takes the pointer during inspection and
+// shows the outline.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -15,6 +16,7 @@
 #include "forms/qt/qt_pointer_delivery.h"
 #include "forms/qt/qt_toolkit.h"
 #include "winops/sway/sway_open.h"
+#include "winops/sway/sway_placement.h"
 #include "winops/wayland/wayland_overlay.h"
 
 namespace app {
@@ -23,9 +25,15 @@ namespace {
 class SwayPlatform final : public Platform {
 public:
     SwayPlatform(const char* programPath, std::unique_ptr<winops::wayland::WaylandOverlay> overlay)
-        : arguments_(programPath), application_(arguments_.argc, arguments_.argv), delivery_(toolkit_),
+        : arguments_(programPath), application_(arguments_.argc, arguments_.argv),
+          placement_(winops::sway::SwayPlacement::Open()), toolkit_(placement_.get()), delivery_(toolkit_),
           overlay_(std::move(overlay)), ws_(winops::sway::OpenSwayWindowSystem(overlay_.get(), &delivery_)) {
-        if (!ws_) return;
+        if (!ws_ || !placement_) return;
+        // A window of ours waited for comes with a window event.
+        placementEvents_ = std::make_unique<QSocketNotifier>(placement_->FileDescriptor(), QSocketNotifier::Read);
+        QObject::connect(placementEvents_.get(), &QSocketNotifier::activated, [this] {
+            if (!placement_->Dispatch()) placementEvents_->setEnabled(false);
+        });
         // The overlay's connection is ours, not Qt's: its events are read as they come. When the
         // compositor has gone, so has sway: the program ends at once, saying so.
         overlayEvents_ = std::make_unique<QSocketNotifier>(overlay_->FileDescriptor(), QSocketNotifier::Read);
@@ -37,18 +45,20 @@ public:
         });
     }
 
-    bool Ok() const { return ws_ != nullptr; }
+    bool Ok() const { return ws_ != nullptr && placement_ != nullptr; }
     forms::Toolkit& toolkit() override { return toolkit_; }
     winops::WindowSystem& windowSystem() override { return *ws_; }
 
 private:
     Arguments arguments_;
     QApplication application_;
+    std::unique_ptr<winops::sway::SwayPlacement> placement_;
     forms::qt::QtToolkit toolkit_;
     forms::qt::QtPointerDelivery delivery_;
     std::unique_ptr<winops::wayland::WaylandOverlay> overlay_;
     std::unique_ptr<winops::WindowSystem> ws_;  // draws on overlay_, and goes first
     std::unique_ptr<QSocketNotifier> overlayEvents_;
+    std::unique_ptr<QSocketNotifier> placementEvents_;
 };
 
 }  // namespace

@@ -41,6 +41,15 @@ struct KeyArgs {
     int shift = 0;
 };
 
+// A rectangle of the screen in twips, from the screen's top-left corner.
+struct ScreenArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
+};
+
 // Pointer shapes by the runtime's codes.
 enum class Pointer { Default = 0, Hourglass = 11 };
 
@@ -165,6 +174,9 @@ public:
     virtual ~Screen() = default;
     virtual int Width() const = 0;   // twips
     virtual int Height() const = 0;  // twips
+    // The work area: the part of the screen where windows go, without the room that panels and
+    // task bars keep for themselves; the whole screen where none does.
+    virtual ScreenArea WorkArea() const = 0;
     virtual Pointer MousePointer() const = 0;
     virtual void SetMousePointer(Pointer pointer) = 0;
 };

@@ -16,11 +16,11 @@ AboutWindow::AboutWindow(forms::Toolkit& toolkit, forms::FormSlot<wndpeek::MainW
 }
 
 void AboutWindow::Form_Load() {
-    // The halves in floating point, so that the window's middle lies on the screen's middle even
-    // where a size is odd; the position is rounded to whole twips only at the end.
-    const forms::Screen& screen = toolkit_.screen();
-    const double left = 0.5 * screen.Width() - 0.5 * form_->Width();
-    const double top = 0.5 * screen.Height() - 0.5 * form_->Height();
+    // The halves in floating point, so that the window's middle lies on the work area's middle
+    // even where a size is odd; the position is rounded to whole twips only at the end.
+    const forms::ScreenArea area = toolkit_.screen().WorkArea();
+    const double left = area.left + 0.5 * area.width - 0.5 * form_->Width();
+    const double top = area.top + 0.5 * area.height - 0.5 * form_->Height();
     form_->Move(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
 }
 

@@ -9,8 +9,8 @@
 
 namespace intro {
 
-// Loads intro from its layout and centres it on the screen. OK (a click, Enter or Esc) shows the
-// main window Form1, not modally, and then unloads intro.
+// Loads intro from its layout and centres it in the screen's work area. OK (a click, Enter or Esc)
+// shows the main window Form1, not modally, and then unloads intro.
 class AboutWindow {
 public:
     AboutWindow(forms::Toolkit& toolkit, forms::FormSlot<wndpeek::MainWindow>& Form1);

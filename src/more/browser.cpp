@@ -15,6 +15,7 @@ namespace more {
 
 Browser::Browser(forms::Toolkit& toolkit, winops::WindowSystem& ws)
     : ws_(ws),
+      screen_(toolkit.screen()),
       clipboard_(toolkit.clipboard()),
       form_(toolkit.Load(Form2Layout())),
       list1(form_->outline("list1")),
@@ -31,7 +32,9 @@ Browser::Browser(forms::Toolkit& toolkit, winops::WindowSystem& ws)
 
 void Browser::Form_Load() {
     Level = 0;
-    form_->Move(0, 0);
+    // The work area's top-left corner: the screen's, unless a panel keeps room there.
+    const forms::ScreenArea area = screen_.WorkArea();
+    form_->Move(area.left, area.top);
 }
 
 void Browser::Command1_Click() {

@@ -37,6 +37,7 @@ private:
     void WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows);
 
     winops::WindowSystem& ws_;
+    forms::Screen& screen_;
     forms::Clipboard& clipboard_;
     std::unique_ptr<forms::Form> form_;
     forms::Outline& list1;

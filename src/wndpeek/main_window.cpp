@@ -30,8 +30,9 @@ MainWindow::MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::Form_Load() {
-    const forms::Screen& screen = toolkit_.screen();
-    form_->Move(screen.Width() - form_->Width(), screen.Height() - form_->Height());
+    // The work area's corner, where no panel or task bar covers the start field.
+    const forms::ScreenArea area = toolkit_.screen().WorkArea();
+    form_->Move(area.left + area.width - form_->Width(), area.top + area.height - form_->Height());
 }
 
 void MainWindow::Label7_MouseUp() {

@@ -15,9 +15,9 @@ class Browser;
 
 namespace wndpeek {
 
-// Loads Form1 from its layout and places it in the bottom-right corner of the screen. Releasing a
-// mouse button over the start field Label7 starts inspection mode: the window takes the capture
-// and follows the pointer, outlining and describing the window under it (with Shift held, the
+// Loads Form1 from its layout and places it in the bottom-right corner of the screen's work area.
+// Releasing a mouse button over the start field Label7 starts inspection mode: the window takes the
+// capture and follows the pointer, outlining and describing the window under it (with Shift held, the
 // client window there: the top-level window of the program, not its inner windows nor a window
 // manager's frame); the next release ends it. Each value label's tooltip gives its whole text;
 // Ctrl+C puts the seven particulars on the clipboard as fensterlot-info prints them.

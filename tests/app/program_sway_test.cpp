@@ -1,6 +1,8 @@
-// The real program on a headless sway as its user sees it: inspection over foot terminals, tiled
-// and floating, shows their particulars; the outline is the striped ring exactly where the view
-// shows and goes with the release or the program; "Mehr..." over a workspace lists its views.
+// The real program on a headless sway as its user sees it: its windows placed in the workspace,
+// the main window kept on the screen when another workspace is shown; inspection over foot
+// terminals, tiled and floating, shows their particulars; the outline is the striped ring exactly
+// where the view shows and goes with the release or the program; "Mehr..." over a workspace lists
+// its views.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -36,6 +38,16 @@ ChildProgram::End RunToEnd(const std::string& path, const std::vector<std::strin
     return child.WaitForEnd(std::chrono::seconds(20)).value_or(ChildProgram::End{});
 }
 
+// A node's rect as sway gives it: for a workspace, the usable part of its output.
+ViewRect RectOf(const nlohmann::json& node) {
+    const auto& r = node["rect"];
+    return {r["x"].get<int>(), r["y"].get<int>(), r["width"].get<int>(), r["height"].get<int>()};
+}
+
+bool EndsAt(const ViewRect& r, const ViewRect& area) {
+    return r.width > 0 && r.x + r.width == area.x + area.width && r.y + r.height == area.y + area.height;
+}
+
 // The striped look of the outline: white where (x + y) % 8 < 4, black elsewhere.
 std::uint32_t Stripe(int x, int y) { return (x + y) % 8 < 4 ? 0xFFFFFF : 0x000000; }
 
@@ -51,12 +63,24 @@ protected:
         floating.emplace("Schwebend ✓", "fensterlot.test.floating");
         ASSERT_TRUE(floating->AwaitView().has_value()) << "no floating foot";
         ASSERT_TRUE(PlaceFloating("fensterlot.test.floating", {10, 100, 300, 200})) << "the foot did not float";
+        const auto workspaceNode =
+            AwaitNode([](const nlohmann::json& n) { return n["type"] == "workspace" && n["name"] == "1"; });
+        ASSERT_TRUE(workspaceNode.has_value()) << "no workspace 1";
+        workArea = RectOf(*workspaceNode);
         program.emplace(FENSTERLOT_PROGRAM, std::vector<std::string>{}, SwayEnvironment());
+        ASSERT_TRUE(AwaitView("Info").has_value()) << "no About window";
+        // Where the program has put it, which its one command also made sticky: sway itself puts a
+        // new floating window in the middle of the workspace first.
+        ASSERT_TRUE(WaitFor([&] {
+            const nlohmann::json about = View("Info");
+            aboutOuter = OuterRect(about);
+            return about.value("sticky", false);
+        })) << "the program did not place the About window";
         const auto main = OpenMainWindow();
         ASSERT_TRUE(main.has_value()) << "no main window";
-        // Clear of both terminals' places that the tests look at: bottom right.
-        ASSERT_TRUE(SwayCommand("[title=\"^Fensterlot$\"] move absolute position 560 440"));
-        ASSERT_TRUE(WaitFor([&] { return OuterRect(View("Fensterlot")).x == 560; })) << "the main window did not move";
+        // In the workspace's bottom-right corner, clear of both terminals' places that the tests look at.
+        ASSERT_TRUE(WaitFor([&] { return EndsAt(OuterRect(View("Fensterlot")), workArea); }))
+            << "the main window did not come to the bottom-right corner of the workspace";
         mainView = View("Fensterlot");
         mainOuter = OuterRect(mainView);
         mainInside = InsideRect(mainView);
@@ -97,9 +121,52 @@ protected:
 
     std::optional<Foot> tiled, floating;
     std::optional<ChildProgram> program;
+    ViewRect workArea;  // workspace 1's rect: the usable part of the screen, sway's gaps left out
+    ViewRect aboutOuter;
     nlohmann::json mainView;
     ViewRect mainOuter, mainInside;
 };
+
+// Shows workspace `name` while it lives, and workspace 1 again when it goes.
+class OtherWorkspaceShown {
+public:
+    explicit OtherWorkspaceShown(const std::string& name) : shown_(SwayCommand("workspace " + name)) {}
+    ~OtherWorkspaceShown() { SwayCommand("workspace 1"); }
+    OtherWorkspaceShown(const OtherWorkspaceShown&) = delete;
+    OtherWorkspaceShown& operator=(const OtherWorkspaceShown&) = delete;
+    bool Shown() const { return shown_; }
+
+private:
+    bool shown_;
+};
+
+TEST_F(ProgramOnSway, the_about_window_came_in_the_middle_of_the_workspace) {
+    // The frame that sway gives it is reckoned with: the outer rectangle's middle is the workspace's
+    // (the frame of the floating terminal, since none of the program's windows was there yet).
+    EXPECT_NEAR(aboutOuter.x + aboutOuter.width / 2.0, workArea.x + workArea.width / 2.0, 0.5);
+    EXPECT_NEAR(aboutOuter.y + aboutOuter.height / 2.0, workArea.y + workArea.height / 2.0, 0.5)
+        << "About window at " << aboutOuter.x << "," << aboutOuter.y << " " << aboutOuter.width << "x"
+        << aboutOuter.height;
+}
+
+TEST_F(ProgramOnSway, the_main_window_stays_in_its_corner_when_another_workspace_is_shown_during_inspection) {
+    EXPECT_TRUE(EndsAt(mainOuter, workArea)) << mainOuter.x << "," << mainOuter.y;
+    ASSERT_TRUE(StartInspection());
+    {
+        const OtherWorkspaceShown other("2");
+        ASSERT_TRUE(other.Shown());
+        // Sticky: sway takes it along to the workspace shown, at its place, and it shows there.
+        const nlohmann::json main = View("Fensterlot");
+        EXPECT_TRUE(main.value("sticky", false));
+        EXPECT_TRUE(main.value("visible", false));
+        EXPECT_EQ(OuterRect(main).x, mainOuter.x);
+        EXPECT_EQ(OuterRect(main).y, mainOuter.y);
+        EXPECT_TRUE(WaitFor([&] { return StartFieldPixel() == 0xFF0000; })) << "the start field is not on the screen";
+        // Ended there, off the start field (a release over it goes on inspecting).
+        ASSERT_TRUE(MovePointer(workArea.x + 20, workArea.y + 20));
+        EXPECT_TRUE(EndInspection());
+    }
+}
 
 TEST_F(ProgramOnSway, inspection_shows_the_particulars_of_the_view_under_the_pointer) {
     ASSERT_TRUE(StartInspection());
@@ -223,6 +290,12 @@ TEST_F(ProgramOnSway, more_over_a_workspace_lists_its_views_as_fensterlot_info_d
     const auto [moreX, moreY] = ControlPoint(mainInside, wndpeek::Form1Layout(), "Command2");
     ASSERT_TRUE(ClickAt(moreX, moreY));
     ASSERT_TRUE(AwaitView("Info über alle Tochterfenster").has_value()) << "no browser";
+    // The browser in the workspace's top-left corner.
+    ViewRect browser;
+    EXPECT_TRUE(WaitFor([&] {
+        browser = OuterRect(View("Info über alle Tochterfenster"));
+        return browser.x == workArea.x && browser.y == workArea.y;
+    })) << "browser at " << browser.x << "," << browser.y << ", the workspace at " << workArea.x << "," << workArea.y;
     std::string pasted;
     WaitFor([&] {
         pasted = Type({"-k", "Home"}) && CtrlC() ? Pasted() : "";

@@ -114,12 +114,15 @@ protected:
     HWND main_ = nullptr;
 };
 
-TEST_F(ProgramOnWine, main_window_comes_after_ok_in_the_bottom_right_corner_of_the_desktop) {
-    RECT desktop{}, outer{};
+TEST_F(ProgramOnWine, main_window_comes_after_ok_in_the_bottom_right_corner_of_the_work_area) {
+    RECT desktop{}, work{}, outer{};
     GetWindowRect(GetDesktopWindow(), &desktop);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    // Wine's desktop has a task bar along its bottom edge, which the work area leaves out.
+    ASSERT_LT(work.bottom, desktop.bottom) << "no task bar on the desktop";
     GetWindowRect(main_, &outer);
-    EXPECT_NEAR(outer.right, desktop.right, 1);
-    EXPECT_NEAR(outer.bottom, desktop.bottom, 1);
+    EXPECT_NEAR(outer.right, work.right, 1);
+    EXPECT_NEAR(outer.bottom, work.bottom, 1) << "the desktop ends at " << desktop.bottom;
     EXPECT_EQ(TextOf(ControlOf(main_, "Label7")), "Hier klicken um zu beginnen...");
 }
 

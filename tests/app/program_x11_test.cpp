@@ -1,4 +1,5 @@
-// The real program on an X server of its own: what launch shows, OK by Enter and Esc, and how it ends.
+// The real program on an X server of its own: what launch shows, OK by Enter and Esc, where its
+// windows go beside a panel, and how it ends.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "helper/test_windows.h"
 
 extern char** environ;
 
@@ -174,6 +177,13 @@ int Shell(const std::string& command) { return std::system(command.c_str()); }
 class ProgramOnX : public testing::Test {
 protected:
     void SetUp() override {
+        AwaitWindowManager();
+        if (HasFatalFailure() || IsSkipped()) return;
+        program.emplace(FENSTERLOT_PROGRAM);
+        ASSERT_TRUE(program->Started());
+    }
+
+    void AwaitWindowManager() {
         ASSERT_TRUE(display.Ok()) << "no X server; run under scripts/with-x";
         if (std::string(std::getenv("FENSTERLOT_TEST_WM") ? std::getenv("FENSTERLOT_TEST_WM") : "") == "openbox") {
             withWm = true;
@@ -183,8 +193,6 @@ protected:
                        !display.Property(display.Root(), display.Atom("_NET_SUPPORTING_WM_CHECK")).empty();
             })) << "openbox did not start";
         }
-        program.emplace(FENSTERLOT_PROGRAM);
-        ASSERT_TRUE(program->Started());
     }
 
     // The one mapped program window with this caption, once it is there.
@@ -250,6 +258,45 @@ TEST_P(OkKey, key_acts_as_ok_the_main_window_comes_bottom_right_and_the_about_wi
 
 INSTANTIATE_TEST_SUITE_P(Program, OkKey, testing::Values("Return", "Escape"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A panel of another client's along the bottom edge, which keeps its 40 rows with a strut; the
+// window manager leaves them out of its work area (_NET_WORKAREA) before the program starts.
+class ProgramBesideDock : public ProgramOnX {
+protected:
+    static constexpr int kDockHeight = 40;
+
+    void SetUp() override {
+        AwaitWindowManager();
+        if (HasFatalFailure()) return;
+        if (!withWm) GTEST_SKIP() << "needs a window manager to make the work area (--wm openbox)";
+        dock.emplace(std::vector<std::string>{"--dock-bottom", std::to_string(kDockHeight), "--title", "Leiste"});
+        program.emplace(FENSTERLOT_PROGRAM);
+        ASSERT_TRUE(program->Started());
+    }
+
+    std::optional<fensterlot::testing::TestWindows> dock;
+};
+
+TEST_F(ProgramBesideDock, the_windows_keep_to_the_work_area_the_main_window_sits_on_the_dock) {
+    const int workHeight = display.Height() - kDockHeight;
+    const xcb_window_t about = Await("Info");
+    ASSERT_NE(about, 0u) << "no About window";
+    const Box aboutBox = display.Outer(about);
+    EXPECT_NEAR(aboutBox.x + aboutBox.width / 2.0, display.Width() / 2.0, 1.0);
+    EXPECT_NEAR(aboutBox.y + aboutBox.height / 2.0, workHeight / 2.0, 1.0)
+        << aboutBox.x << "," << aboutBox.y << " " << aboutBox.width << "x" << aboutBox.height;
+
+    PressKey(about, "Return");
+    const xcb_window_t main = Await("Fensterlot");
+    ASSERT_NE(main, 0u) << "no main window";
+    // Its frame's right edge on the screen's, its bottom edge on the dock's top edge.
+    Box box{};
+    EXPECT_TRUE(WaitUntil([&] {
+        box = display.Outer(main);
+        return box.x + box.width == display.Width() && box.y + box.height == workHeight;
+    })) << "main window at " << box.x << "," << box.y << " size " << box.width << "x" << box.height << " on "
+        << display.Width() << "x" << display.Height() << ", the dock's top edge at " << workHeight;
+}
 
 TEST_F(ProgramOnX, closing_the_main_window_ends_the_program_with_exit_code_0) {
     const xcb_window_t about = Await("Info");

@@ -2,7 +2,7 @@
 //
 // usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--compound-text-title BYTES]
 //        [--class INSTANCE,CLASS] [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
-//        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child]
+//        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child] [--dock-bottom N]
 //        [--window NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,input-only][,shape=WxH+X+Y/...][,clip=WxH+X+Y/...]
 //                  [,untitled][,classless][,title=TEXT]]...
 //
@@ -12,6 +12,11 @@
 // rectangles given, relative to its inside origin, where "shape" (or "clip") is given. Its title is
 // its NAME, or TEXT with "title=TEXT" (TEXT holds no comma); "untitled" gives it no title property
 // at all, "classless" no WM_CLASS (else instance NAME, class FensterlotExtra).
+//
+// With --dock-bottom N the top-level is a panel N pixels high along the screen's bottom edge, as wide
+// as the screen: a dock window (_NET_WM_WINDOW_TYPE_DOCK) that keeps those rows for itself with a
+// strut (_NET_WM_STRUT_PARTIAL, _NET_WM_STRUT), whatever --geometry says. Under a window manager
+// "ready" waits until its _NET_WORKAREA leaves the rows out.
 //
 // Prints "<name> <decimal id>" for each window, then "ready", and keeps the windows (painted)
 // until stdin reaches its end or SIGTERM arrives; then exits 0.
@@ -77,6 +82,7 @@ struct Options {
     int wide = 0;
     int count = 0;  // 0: one top-level named "top"
     bool unmappedChild = false;
+    int dockBottom = 0;  // 0: no dock
     std::vector<ExtraWindow> extraWindows;
 };
 
@@ -217,6 +223,9 @@ Options ParseOptions(int argc, char** argv) {
             o.count = ParseCount(value(), "--count");
         } else if (arg == "--unmapped-child") {
             o.unmappedChild = true;
+        } else if (arg == "--dock-bottom") {
+            o.dockBottom = ParseCount(value(), "--dock-bottom");
+            if (o.dockBottom == 0) Usage("--dock-bottom needs a height of 1 or more");
         } else if (arg == "--window") {
             o.extraWindows.push_back(ParseWindow(value(), o));
         } else {
@@ -343,6 +352,21 @@ public:
         value.push_back('\0');
         xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(value.size()), value.data());
+    }
+
+    // A dock along the bottom edge that keeps `height` rows of the screen, all its width.
+    void MakeBottomDock(xcb_window_t id, int height) {
+        const xcb_atom_t dock = c_.Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, c_.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                            &dock);
+        const std::uint32_t bottom = static_cast<std::uint32_t>(height);
+        // left, right, top, bottom; then the start and end of each: left_start_y ... bottom_end_x.
+        const std::uint32_t partial[12] = {0, 0, 0, bottom, 0, 0, 0, 0, 0, 0, 0,
+                                           static_cast<std::uint32_t>(c_.screen()->width_in_pixels - 1)};
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, c_.Atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL,
+                            32, 12, partial);
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, c_.Atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
+                            partial);
     }
 
     // A user-given position and size, so that a window manager puts the frame where it is asked.
@@ -495,6 +519,7 @@ Made MakeWindows(Connection& c, const Options& o) {
         }
         maker.SetClass(top, o.instance, o.className);
         maker.SetNormalHints(top, x, y, o.width, o.height);
+        if (o.dockBottom > 0) maker.MakeBottomDock(top, o.dockBottom);
         made.lines.push_back((o.count > 0 ? "top" + std::to_string(k) : std::string("top")) + " " +
                              std::to_string(top));
         made.topLevels.push_back(top);
@@ -599,9 +624,26 @@ bool AllMarkedManaged(Connection& c, const std::vector<xcb_window_t>& windows) {
     return true;
 }
 
-int Run(const Options& o) {
+// Whether the window manager's work area (_NET_WORKAREA, the current desktop's first) leaves out
+// the bottom `rows` of the screen.
+bool WorkAreaLeavesBottom(Connection& c, int rows) {
+    std::unique_ptr<xcb_get_property_reply_t, FreeReply> area(xcb_get_property_reply(
+        c.get(), xcb_get_property(c.get(), 0, c.screen()->root, c.Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!area || area->format != 32 || xcb_get_property_value_length(area.get()) < 16) return false;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(area.get()));
+    return static_cast<int>(values[1] + values[3]) <= c.screen()->height_in_pixels - rows;
+}
+
+int Run(Options o) {
     const tools::EndSignals signals;
     Connection c;
+    if (o.dockBottom > 0) {
+        o.width = c.screen()->width_in_pixels;
+        o.height = o.dockBottom;
+        o.x = 0;
+        o.y = c.screen()->height_in_pixels - o.dockBottom;
+    }
     Made made = MakeWindows(c, o);
 
     // Each top-level reports its MapNotify, however long a window manager takes to frame it.
@@ -618,10 +660,12 @@ int Run(const Options& o) {
         // windows are taken where they are.
         if (AllViewable(c, made.topLevels, o.width, o.height, remap) && waiting.empty() &&
             (!managed || AllMarkedManaged(c, made.topLevels)) &&
+            (!managed || o.dockBottom == 0 || WorkAreaLeavesBottom(c, o.dockBottom)) &&
             (AllPlaced(c, made.topLevels, o) || now > start + std::chrono::seconds(3)))
             break;
         if (now > deadline) {
-            std::fprintf(stderr, "fensterlot-testwindows: the windows never became viewable (and managed, under a window manager)\n");
+            std::fprintf(stderr, "fensterlot-testwindows: the windows never became viewable (and managed, under a window "
+                         "manager, a dock with room kept for it)\n");
             return 1;
         }
         pollfd fds[] = {{xcb_get_file_descriptor(c.get()), POLLIN, 0}};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -45,26 +46,34 @@ TEST_F(StartUp, start_shows_only_the_about_window_with_its_picture_and_no_icon) 
 struct ScreenCase {
     const char* name;
     int width, height;  // twips
+    std::optional<forms::ScreenArea> workArea;  // none: the whole screen
     friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Centring : public StartUp, public testing::WithParamInterface<ScreenCase> {};
 
-TEST_P(Centring, about_window_middle_lies_on_the_screen_middle) {
+TEST_P(Centring, about_window_middle_lies_on_the_work_area_middle) {
     toolkit.screen().SetSize(GetParam().width, GetParam().height);
+    if (GetParam().workArea) toolkit.screen().SetWorkArea(*GetParam().workArea);
+    const forms::ScreenArea area = toolkit.screen().WorkArea();
     FakeForm& about = Started();
     // The halves are taken in floating point before the position is rounded to a whole twip.
-    EXPECT_EQ(about.Left(), std::lround(0.5 * GetParam().width - 0.5 * about.Width()));
-    EXPECT_EQ(about.Top(), std::lround(0.5 * GetParam().height - 0.5 * about.Height()));
-    EXPECT_LE(std::abs(about.Left() + 0.5 * about.Width() - 0.5 * GetParam().width), 0.5);
-    EXPECT_LE(std::abs(about.Top() + 0.5 * about.Height() - 0.5 * GetParam().height), 0.5);
+    const double middleX = area.left + 0.5 * area.width, middleY = area.top + 0.5 * area.height;
+    EXPECT_EQ(about.Left(), std::lround(middleX - 0.5 * about.Width()));
+    EXPECT_EQ(about.Top(), std::lround(middleY - 0.5 * about.Height()));
+    EXPECT_LE(std::abs(about.Left() + 0.5 * about.Width() - middleX), 0.5);
+    EXPECT_LE(std::abs(about.Top() + 0.5 * about.Height() - middleY), 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AboutWindow, Centring,
-    testing::Values(ScreenCase{"standard", 1024 * 15, 768 * 15},
-                    ScreenCase{"odd_pixels", 1281 * 15, 767 * 15},  // odd twips too: halves end in .5
-                    ScreenCase{"odd_twips", 15361, 11521}),
+    testing::Values(ScreenCase{"standard", 1024 * 15, 768 * 15, std::nullopt},
+                    // Odd twips too: halves end in .5.
+                    ScreenCase{"odd_pixels", 1281 * 15, 767 * 15, std::nullopt},
+                    ScreenCase{"odd_twips", 15361, 11521, std::nullopt},
+                    // A task bar along the bottom, and panels at the left and top with an odd middle.
+                    ScreenCase{"bottom_task_bar", 1024 * 15, 768 * 15, forms::ScreenArea{0, 0, 1024 * 15, 728 * 15}},
+                    ScreenCase{"left_and_top_panels", 1024 * 15, 768 * 15, forms::ScreenArea{721, 361, 14000, 10001}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct OkCase {

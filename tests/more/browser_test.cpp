@@ -61,6 +61,16 @@ protected:
     Browser browser{toolkit, desktop};
 };
 
+// The work area's corner, where it does not start at the screen's (a panel at the left and the top).
+TEST(BrowserPlacement, loading_places_the_window_at_the_work_areas_top_left_corner) {
+    SimDesktop desktop{640, 480};
+    forms::fake::FakeToolkit toolkit;
+    toolkit.screen().SetWorkArea({720, 360, 14640, 11160});
+    Browser browser{toolkit, desktop};
+    EXPECT_EQ(browser.form().Left(), 720);
+    EXPECT_EQ(browser.form().Top(), 360);
+}
+
 TEST_F(BrowserTest, loading_places_the_window_top_left_with_its_laid_out_contents) {
     EXPECT_EQ(browser.form().Left(), 0);
     EXPECT_EQ(browser.form().Top(), 0);

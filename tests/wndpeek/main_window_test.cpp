@@ -506,28 +506,45 @@ TEST_F(MainWindowTest, the_tooltips_are_set_once_a_change_of_window_after_the_la
 }
 
 struct PlacementCase {
+    const char* name;
     int screenWidth, screenHeight;  // twips
-    friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.screenWidth << "x" << c.screenHeight; }
+    std::optional<forms::ScreenArea> workArea;  // none: the whole screen
+    int left, top;                              // where the window's outer corner goes
+    friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MainWindowPlacement : public testing::TestWithParam<PlacementCase> {};
 
-TEST_P(MainWindowPlacement, lies_in_the_bottom_right_corner_of_the_screen) {
+TEST_P(MainWindowPlacement, lies_in_the_bottom_right_corner_of_the_work_area) {
     SimDesktop desktop;
     FakeToolkit toolkit;
     toolkit.screen().SetSize(GetParam().screenWidth, GetParam().screenHeight);
+    if (GetParam().workArea) toolkit.screen().SetWorkArea(*GetParam().workArea);
     MainWindow main(toolkit, desktop);
     const forms::Form& form = main.form();
     // Outer size: the inside area and the fake's frame.
     EXPECT_EQ(form.Width(), 5760 + 240);
     EXPECT_EQ(form.Height(), 3075 + 570);
-    EXPECT_EQ(form.Left(), GetParam().screenWidth - 6000);
-    EXPECT_EQ(form.Top(), GetParam().screenHeight - 3645);
+    EXPECT_EQ(form.Left(), GetParam().left);
+    EXPECT_EQ(form.Top(), GetParam().top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MainWindowPlacement,
-                         testing::Values(PlacementCase{15360, 11520}, PlacementCase{28800, 16200},
-                                         PlacementCase{19215, 14415}));
+// The window is 6000 x 3645 twips outside.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MainWindowPlacement,
+    testing::Values(PlacementCase{"whole_screen", 15360, 11520, std::nullopt, 15360 - 6000, 11520 - 3645},
+                    PlacementCase{"wide_screen", 28800, 16200, std::nullopt, 28800 - 6000, 16200 - 3645},
+                    PlacementCase{"odd_twips", 19215, 14415, std::nullopt, 19215 - 6000, 14415 - 3645},
+                    // A task bar 40 pixels high along the bottom edge: the window sits on it.
+                    PlacementCase{"bottom_task_bar", 15360, 11520, forms::ScreenArea{0, 0, 15360, 10920}, 9360,
+                                  10920 - 3645},
+                    // Panels on the right and at the top: the corner moves left, the bottom stays.
+                    PlacementCase{"right_and_top_panels", 15360, 11520, forms::ScreenArea{0, 360, 14640, 11160},
+                                  14640 - 6000, 11520 - 3645},
+                    // A work area that does not start at the screen's corner (a panel on the left).
+                    PlacementCase{"left_panel", 15360, 11520, forms::ScreenArea{720, 0, 14640, 11520}, 9360,
+                                  11520 - 3645}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form1Layout, has_the_fifteen_labels_and_two_buttons_as_laid_out) {
     const forms::FormLayout& layout = Form1Layout();

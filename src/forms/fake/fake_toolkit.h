@@ -263,10 +263,14 @@ public:
     explicit FakeScreen(FakeToolkit& toolkit) : toolkit_(toolkit) {}
     int Width() const override { return width_; }
     int Height() const override { return height_; }
+    // The whole screen until SetWorkArea gives one.
+    ScreenArea WorkArea() const override { return workArea_.value_or(ScreenArea{0, 0, width_, height_}); }
     Pointer MousePointer() const override { return pointer_; }
     void SetMousePointer(Pointer pointer) override;
 
     void SetSize(int widthTwips, int heightTwips);
+    // A work area smaller than the screen, as a panel keeps room for itself.
+    void SetWorkArea(ScreenArea area) { workArea_ = area; }
     // Every shape set, in order.
     const std::vector<Pointer>& PointerHistory() const { return pointers_; }
 
@@ -274,6 +278,7 @@ private:
     FakeToolkit& toolkit_;
     int width_ = 1024 * kTwipsPerPixel;
     int height_ = 768 * kTwipsPerPixel;
+    std::optional<ScreenArea> workArea_;
     Pointer pointer_ = Pointer::Default;
     std::vector<Pointer> pointers_;
 };

@@ -181,18 +181,30 @@ void QtForm::Move(int left, int top) {
     if (!widget_) return;
     const QPoint to(toolkit_.ToPixels(left), toolkit_.ToPixels(top));
     widget_->move(to);
+    placeAt_ = to;
+    if (IsShown()) PlaceByWindowSystem();
+}
+
+void QtForm::PlaceByWindowSystem() {
+    // Where the window system places the windows itself (Qt's move does nothing there), it is
+    // asked to put this one where it was last moved to: now if it shows, else once it comes.
+    if (winops::WindowPlacement* placement = toolkit_.Placement(); placement && placeAt_)
+        placement->Place(caption_, placeAt_->x(), placeAt_->y());
 }
 
 void QtForm::Show(bool modal) {
     if (!loaded_ || !widget_) return;
+    const bool coming = !widget_->isVisible();
     if (!modal) {
         widget_->show();
         PreviewKeys();
+        if (coming) PlaceByWindowSystem();
         return;
     }
     widget_->setWindowModality(Qt::ApplicationModal);
     widget_->show();
     PreviewKeys();
+    if (coming) PlaceByWindowSystem();
     widget_->activateWindow();
     if (modalLoop_) return;  // already waiting for this window further out
     QEventLoop loop;

@@ -119,6 +119,9 @@ private:
     void ApplyLabelTexts();
     // Puts the key preview on the native window.
     void PreviewKeys();
+    // Where the window system places the windows itself, asks it to put this one at placeAt_.
+    void PlaceByWindowSystem();
+    std::optional<QPoint> placeAt_;  // the outer top-left corner last moved to, in pixels
 };
 
 }  // namespace forms::qt

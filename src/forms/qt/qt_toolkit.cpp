@@ -33,6 +33,18 @@ int QtScreen::Height() const {
     return screen ? toolkit_.ToTwips(screen->geometry().height()) : 0;
 }
 
+ScreenArea QtScreen::WorkArea() const {
+    QRect area;
+    if (winops::WindowPlacement* placement = toolkit_.Placement()) {
+        const winops::Rect r = placement->WorkArea();
+        area = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (area.isEmpty() && screen) area = screen->availableGeometry();
+    return {toolkit_.ToTwips(area.x()), toolkit_.ToTwips(area.y()), toolkit_.ToTwips(area.width()),
+            toolkit_.ToTwips(area.height())};
+}
+
 void QtScreen::SetMousePointer(Pointer pointer) {
     if (pointer == pointer_) return;
     if (pointer == Pointer::Hourglass)
@@ -42,7 +54,7 @@ void QtScreen::SetMousePointer(Pointer pointer) {
     pointer_ = pointer;
 }
 
-QtToolkit::QtToolkit() : screen_(*this) {
+QtToolkit::QtToolkit(winops::WindowPlacement* placement) : placement_(placement), screen_(*this) {
     // The program ends when its last form is unloaded, not when its last window is hidden: a
     // quit on the last hidden window would also end the nested loop of a modal form.
     quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
@@ -56,6 +68,10 @@ QtToolkit::QtToolkit() : screen_(*this) {
 }
 
 QMargins QtToolkit::KnownFrame() {
+    if (placement_) {
+        const winops::FrameMargins frame = placement_->Frame();
+        return {frame.left, frame.top, frame.right, frame.bottom};
+    }
     // Asked at the first need rather than at start, so that a window manager started just
     // before the program has had its moment to come up.
     if (!frameAsked_ && QGuiApplication::platformName() == QLatin1String("xcb")) {

@@ -12,6 +12,7 @@
 #include "forms/forms.h"
 #include "forms/qt/frame_extents.h"
 #include "forms/qt/qt_clipboard.h"
+#include "winops/window_placement.h"
 
 class QEventLoop;
 
@@ -29,6 +30,9 @@ public:
 
     int Width() const override;
     int Height() const override;
+    // The window system's work area where it places the windows itself, else Qt's available
+    // geometry, which on X11 follows the window manager's _NET_WORKAREA.
+    ScreenArea WorkArea() const override;
     Pointer MousePointer() const override { return pointer_; }
     // The hourglass is an application-wide override cursor, taken back by Default.
     void SetMousePointer(Pointer pointer) override;
@@ -38,10 +42,12 @@ private:
     Pointer pointer_ = Pointer::Default;
 };
 
-// Built on the QApplication that exists already; it must outlive every form it loads.
+// Built on the QApplication that exists already; it must outlive every form it loads. Where the
+// window system places the windows itself (Wayland), `placement` places them, and must outlive the
+// toolkit.
 class QtToolkit final : public Toolkit {
 public:
-    QtToolkit();
+    explicit QtToolkit(winops::WindowPlacement* placement = nullptr);
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
@@ -67,7 +73,9 @@ public:
     // The window manager's frame as last seen around one of the forms (none until one is framed):
     // the outer size of a form that is not yet framed is reckoned with it.
     // Before any form has been framed, the window manager is asked (once) what frame it gives.
+    // Where the window system places the windows, it frames them too, and is asked each time.
     QMargins KnownFrame();
+    winops::WindowPlacement* Placement() const { return placement_; }
     void NoteFrame(QMargins frame) {
         knownFrame_ = frame;
         frameAsked_ = true;
@@ -96,6 +104,7 @@ private:
     // The logical dots per inch that twips are converted at.
     double Dpi() const;
 
+    winops::WindowPlacement* placement_;
     QtScreen screen_;
     QtClipboard clipboard_;
     std::vector<QtForm*> forms_;

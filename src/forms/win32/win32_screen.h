@@ -1,4 +1,4 @@
-// The screen of the Win32 forms: its size in twips and the program's pointer shape.
+// The screen of the Win32 forms: its size and work area in twips and the program's pointer shape.
 #pragma once
 
 #include "forms/forms.h"
@@ -14,6 +14,8 @@ public:
 
     int Width() const override;
     int Height() const override;
+    // The primary monitor's work area: the screen without the task bar and the application bars.
+    ScreenArea WorkArea() const override;
     Pointer MousePointer() const override { return pointer_; }
     // The hourglass is shown at once and kept over every form while it is set: the forms answer
     // WM_SETCURSOR with Cursor().

@@ -18,6 +18,10 @@ public:
     // can be known to have stayed). Reads what has arrived without waiting for more.
     bool Changed();
 
+    // The connection's socket, readable when an event has come; -1 once it has broken.
+    int FileDescriptor() const { return ipc_->FileDescriptor(); }
+    bool Broken() const { return ipc_->Broken(); }
+
 private:
     explicit SwayEvents(std::unique_ptr<SwayIpc> ipc) : ipc_(std::move(ipc)) {}
 

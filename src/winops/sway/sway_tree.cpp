@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -155,6 +156,32 @@ Hwnd SwayTree::ViewOfProcess(Htask pid) const {
         if (first == 0) first = node.id;
     }
     return first;
+}
+
+Hwnd SwayTree::ViewOfProcess(Htask pid, std::string_view title) const {
+    Hwnd newest = 0;
+    for (const SwayNode& node : nodes_)
+        if (node.view && pid > 0 && node.pid == pid && node.name == title) newest = std::max(newest, node.id);
+    return newest;
+}
+
+Hwnd SwayTree::FrameSample(Htask pid) const {
+    if (const Hwnd own = ViewOfProcess(pid)) return own;
+    Hwnd any = 0;
+    for (const SwayNode& node : nodes_) {
+        if (!node.view) continue;
+        if (node.floating) return node.id;
+        if (any == 0) any = node.id;
+    }
+    return any;
+}
+
+Hwnd SwayTree::FocusedWorkspace() const {
+    for (const SwayNode& node : nodes_)
+        if (node.focused && node.workspace != 0) return node.workspace;
+    for (const SwayNode& node : nodes_)
+        if (node.id == node.workspace && MapStateOf(node) == MapState::Viewable) return node.id;
+    return 0;
 }
 
 }  // namespace winops::sway

@@ -67,6 +67,13 @@ public:
 
     // The view of the process `pid`: the focused one, else the first; 0 if none.
     Hwnd ViewOfProcess(Htask pid) const;
+    // The newest view of the process `pid` titled `title` (sway counts its container ids up); 0 if none.
+    Hwnd ViewOfProcess(Htask pid, std::string_view title) const;
+    // A view framed as a new floating view of the process `pid` will be: one of that process's own,
+    // else a floating view, else any view; 0 if there is none.
+    Hwnd FrameSample(Htask pid) const;
+    // The workspace that has the focus: the focused node's, else the first one shown; 0 if none.
+    Hwnd FocusedWorkspace() const;
 
 private:
     std::vector<SwayNode> nodes_;  // the root first

@@ -67,7 +67,15 @@ TEST_F(Win32FormsTest, sizes_in_twips_agree_with_the_window_in_pixels_at_its_dpi
     EXPECT_EQ(TwipsToPixels(form->Height(), dpi), outer.bottom - outer.top);
     EXPECT_EQ(form->WindowHandle(), HandleToLong(window));
     EXPECT_EQ(testing::TextOf(window), L"Fenster & Äöü ✓");
-    EXPECT_EQ(toolkit.screen().Width(), MulDiv(GetSystemMetrics(SM_CXSCREEN), kTwipsPerInch, static_cast<int>(GetDpiForSystem())));
+    const int systemDpi = static_cast<int>(GetDpiForSystem());
+    EXPECT_EQ(toolkit.screen().Width(), MulDiv(GetSystemMetrics(SM_CXSCREEN), kTwipsPerInch, systemDpi));
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    const ScreenArea area = toolkit.screen().WorkArea();
+    EXPECT_EQ(area.left, MulDiv(work.left, kTwipsPerInch, systemDpi));
+    EXPECT_EQ(area.top, MulDiv(work.top, kTwipsPerInch, systemDpi));
+    EXPECT_EQ(area.width, MulDiv(work.right - work.left, kTwipsPerInch, systemDpi));
+    EXPECT_EQ(area.height, MulDiv(work.bottom - work.top, kTwipsPerInch, systemDpi));
 }
 
 // Texts go to the controls as plain text: no & taken as a mnemonic, control characters visible.

@@ -1,5 +1,5 @@
-// The program's own windows, unchanged, on the Win32 forms: start-up, OK by Enter, the main window
-// and the end of the program's life when its last window is closed.
+// The program's own windows, unchanged, on the Win32 forms: start-up in the work area, OK by Enter,
+// the main window and the end of the program's life when its last window is closed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,10 +22,12 @@ TEST(Win32ProgramWindows, about_window_is_centred_and_enter_brings_the_main_wind
     Win32Form* aboutForm = toolkit.FindByHandle(HandleToLong(about));
     ASSERT_NE(aboutForm, nullptr);
     EXPECT_EQ(aboutForm->Name(), "intro");
-    RECT outer{};
+    RECT outer{}, work{};
     GetWindowRect(about, &outer);
-    EXPECT_LE(std::abs((outer.left + outer.right) - GetSystemMetrics(SM_CXSCREEN)), 2);
-    EXPECT_LE(std::abs((outer.top + outer.bottom) - GetSystemMetrics(SM_CYSCREEN)), 2);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    // Its middle on the work area's: on Wine's desktop, above the task bar's middle.
+    EXPECT_LE(std::abs((outer.left + outer.right) - (work.left + work.right)), 2);
+    EXPECT_LE(std::abs((outer.top + outer.bottom) - (work.top + work.bottom)), 2);
 
     ASSERT_TRUE(testing::PumpUntil(toolkit, [&] { return GetForegroundWindow() == about; }));
     const testing::QuitAfter bound(10000);
