@@ -51,7 +51,8 @@ public:
     QtClipboard& clipboard() override { return clipboard_; }
     int Run() override;
 
-    // Twips and pixels, converted at the screen's logical dots per inch.
+    // Twips and pixels, converted at the screen's logical dots per inch (Dpi).
+    double Dpi() const;
     int ToPixels(int twips) const;
     int ToTwips(int pixels) const;
 
@@ -93,9 +94,6 @@ public:
     };
 
 private:
-    // The logical dots per inch that twips are converted at.
-    double Dpi() const;
-
     QtScreen screen_;
     QtClipboard clipboard_;
     std::vector<QtForm*> forms_;
