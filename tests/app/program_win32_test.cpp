@@ -203,6 +203,7 @@ TEST_F(ProgramOnWine, more_lists_the_inspected_window_and_its_children_as_the_co
     ASSERT_TRUE(ClickAt(Centre(ControlOf(main_, "Label7"))));
     ASSERT_TRUE(MovePointer(overTop));
     ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label5")) == "FensterlotTestTop"; }));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label6")), " 0") << "a top-level window without owner has no parent to show";
     ASSERT_TRUE(ClickAt(overTop));
     ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) == "Hier klicken um zu beginnen..."; }));
 

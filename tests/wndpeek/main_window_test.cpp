@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, a_change_of_window_asks_ahead_for_its_details_and_draws_a
         return std::find(operations.begin(), operations.end(), name) - operations.begin();
     };
     EXPECT_EQ(ws.calls[static_cast<std::size_t>(at("BeginPrefetch"))].hwnd, B);
-    EXPECT_LT(at("BeginPrefetch"), at("GetParent"));
+    EXPECT_LT(at("BeginPrefetch"), at("GetParentOrOwner"));
     EXPECT_LT(at("ModuleFindName"), at("EndPrefetch"));
     EXPECT_LT(at("EndPrefetch"), at("GetWindowRect"));
     ASSERT_EQ(desktop.Prefetches().size(), 2u);
