@@ -47,10 +47,10 @@ struct ControlLayout {
     int tabIndex = 0;        // focus order among the controls that take the focus
 };
 
-// The frame around a form's window; neither can be resized. A main window's frame has a minimise
+// The frame around a form's window; neither can be resized. A window's frame has a minimise
 // command beside the close command; a dialog's frame (the About window's) has only the close
 // command.
-enum class Frame { MainWindow, Dialog };
+enum class Frame { Window, Dialog };
 
 struct FormLayout {
     std::string_view name;
@@ -58,7 +58,7 @@ struct FormLayout {
     int insideWidth, insideHeight;  // twips
     Colour back = kButtonFace;
     std::span<const ControlLayout> controls;
-    Frame frame = Frame::MainWindow;
+    Frame frame = Frame::Window;
 };
 
 // Twips to pixels at `dotsPerInch` logical dots per inch (96 gives 15 twips a pixel), rounded.
@@ -84,7 +84,8 @@ inline constexpr PixelRect ControlPixels(const FormLayout& form, const ControlLa
     const int bottom = top + TwipsToPixels(control.height, dotsPerInch);
     const int insideRight = TwipsToPixels(form.insideWidth, dotsPerInch);
     const int insideBottom = TwipsToPixels(form.insideHeight, dotsPerInch);
-    return {left, top, std::max(0, std::min(right, insideRight) - left), std::max(0, std::min(bottom, insideBottom) - top)};
+    return {left, top, std::max(0, std::min(right, insideRight) - left),
+            std::max(0, std::min(bottom, insideBottom) - top)};
 }
 
 }  // namespace forms

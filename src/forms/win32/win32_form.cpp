@@ -21,7 +21,7 @@
 namespace forms::win32 {
 namespace {
 
-// A caption and the system menu with its close command, at a fixed size; a main window has a
+// A caption and the system menu with its close command, at a fixed size; a window has a
 // minimise box too, a dialog a dialog's frame and no box. Tab and the arrow keys move among the
 // controls as in a dialog.
 DWORD StyleOf(Frame frame) {

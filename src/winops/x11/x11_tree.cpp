@@ -1,4 +1,4 @@
-// The window tree as query_tree reports it: parents, children top first, the next sibling below; owners.
+// The window tree as query_tree reports it (parents, children top first, the next sibling below), and owners.
 #include <xcb/xcb.h>
 
 #include <algorithm>

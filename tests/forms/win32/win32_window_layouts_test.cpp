@@ -63,7 +63,7 @@ TEST_P(Win32WindowLayouts, every_control_has_its_place_class_text_and_state) {
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_THICKFRAME | WS_MAXIMIZEBOX));
-    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, layout.frame == Frame::MainWindow);
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, layout.frame == Frame::Window);
     EXPECT_EQ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0, layout.frame == Frame::Dialog);
     for (const ControlLayout& control : layout.controls) {
         SCOPED_TRACE(std::string(control.name));
