@@ -14,7 +14,8 @@ namespace cli {
 namespace {
 
 // What a value label holds, and the name and kind of its JSON field: a number, the raw value of
-// the reading in place of what the label shows (`raw`), or the label's text.
+// the reading in place of what the label shows (`raw`), or the label's text. No key: the window's
+// relatives in its place, for the parent that the label shows.
 struct DetailField {
     std::string_view valueLabel;
     std::string_view jsonKey;
@@ -27,7 +28,7 @@ constexpr std::array<DetailField, 7> kFields{{
     {"Label10", "task", true, &wndpeek::WindowDetails::Label10, nullptr},
     {"Label4", "handle", true, &wndpeek::WindowDetails::Label4, nullptr},
     {"Label5", "class", false, &wndpeek::WindowDetails::Label5, &WindowReading::OwnClass},
-    {"Label6", "parent", true, &wndpeek::WindowDetails::Label6, nullptr},
+    {"Label6", "", false, &wndpeek::WindowDetails::Label6, nullptr},
     {"Label12", "module", false, &wndpeek::WindowDetails::Label12, nullptr},
     {"Label14", "path", false, &wndpeek::WindowDetails::Label14, nullptr},
     {"Label8", "text", false, &wndpeek::WindowDetails::Label8, &WindowReading::Text},
@@ -41,11 +42,16 @@ const DetailField& FieldOf(std::string_view valueLabel) {
 
 }  // namespace
 
-std::string DetailsJson(const wndpeek::WindowDetails& details, const WindowReading& reading) {
+std::string DetailsJson(const wndpeek::WindowDetails& details, const WindowReading& reading,
+                        const WindowRelatives& relatives) {
     JsonWriter json;
     json.BeginObject();
     for (const wndpeek::DetailRow& row : wndpeek::Form1DetailRows()) {
         const DetailField& field = FieldOf(row.valueLabel);
+        if (field.jsonKey.empty()) {
+            WriteRelatives(json, relatives);
+            continue;
+        }
         const std::string& value = details.*field.text;
         json.Key(field.jsonKey);
         const auto number = field.number ? winops::ReadHandleText(value) : std::nullopt;

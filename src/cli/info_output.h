@@ -9,8 +9,10 @@
 namespace cli {
 
 // The seven particulars (see wndpeek::DetailsText) as one JSON object with named fields, the
-// handles as numbers, the class and text raw from `reading` (null where the window has none), and
-// after them the attributes of `reading` (window_json.h).
-std::string DetailsJson(const wndpeek::WindowDetails& details, const WindowReading& reading);
+// handles as numbers, the class and text raw from `reading` (null where the window has none), the
+// parent as `relatives` give it with the owner beside it, and after them the attributes of
+// `reading` (window_json.h).
+std::string DetailsJson(const wndpeek::WindowDetails& details, const WindowReading& reading,
+                        const WindowRelatives& relatives);
 
 }  // namespace cli

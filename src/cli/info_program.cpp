@@ -117,9 +117,10 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
     if (command.action == Action::Ancestors) return RunAncestors(command, ws, hwnd, out, err, broken);
     const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
     const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
-    // The raw class and text come from the prefetch as the details did; only the attributes are
-    // asked anew.
-    out << (command.json ? DetailsJson(details, ReadWindow(ws, hwnd, true)) : wndpeek::DetailsText(details));
+    // The raw class and text, and the parent, come from the prefetch as the details did; only the
+    // attributes and the owner are asked anew.
+    out << (command.json ? DetailsJson(details, ReadWindow(ws, hwnd, true), ReadRelatives(ws, hwnd))
+                         : wndpeek::DetailsText(details));
     out.flush();
     return out ? kExitOk : kExitNoWindow;
 }

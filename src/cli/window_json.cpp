@@ -43,6 +43,13 @@ void WriteAttributes(JsonWriter& json, const winops::WindowAttributes* attribute
                                                           : std::nullopt);
 }
 
+void WriteRelatives(JsonWriter& json, const WindowRelatives& relatives) {
+    json.Key("parent");
+    json.Integer(relatives.parent);
+    json.Key("owner");
+    json.Integer(relatives.owner);
+}
+
 void WriteWindowFields(JsonWriter& json, const TreeWindow& window) {
     json.Key("class");
     WriteRawText(json, window.className);

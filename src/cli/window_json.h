@@ -6,6 +6,7 @@
 
 #include "cli/json_writer.h"
 #include "cli/tree_writer.h"
+#include "cli/window_reading.h"
 #include "winops/records.h"
 
 namespace cli {
@@ -18,6 +19,10 @@ void WriteRawText(JsonWriter& json, std::optional<std::string_view> text);
 // or null where the window gives none), with their values; every value null where `attributes`
 // is null (the window is gone, or the window system does not tell).
 void WriteAttributes(JsonWriter& json, const winops::WindowAttributes* attributes);
+
+// The keys "parent" (the containing window, as the tree goes) and "owner" (0 for none), with
+// their handles.
+void WriteRelatives(JsonWriter& json, const WindowRelatives& relatives);
 
 // The fields of one window's object, in the order the tree and the chain write them: "class",
 // "text" (raw), "handle", then the attributes.

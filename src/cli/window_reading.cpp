@@ -31,4 +31,8 @@ WindowReading ReadWindow(winops::WindowSystem& ws, winops::Hwnd hwnd, bool withA
     return reading;
 }
 
+WindowRelatives ReadRelatives(winops::WindowSystem& ws, winops::Hwnd hwnd) {
+    return {ws.GetParent(hwnd), ws.GetWindow(hwnd, winops::GW_OWNER)};
+}
+
 }  // namespace cli

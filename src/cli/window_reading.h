@@ -31,4 +31,13 @@ struct WindowReading {
 // `withAttributes`, GetWindowAttributes.
 WindowReading ReadWindow(winops::WindowSystem& ws, winops::Hwnd hwnd, bool withAttributes);
 
+// Where a window stands among the others: the window that contains it, as the tree goes
+// (GetParent), and the window it belongs to (GetWindow's GW_OWNER), 0 for none. The main window's
+// Parenthwnd (GetParentOrOwner) is one of the two, or 0.
+struct WindowRelatives {
+    winops::Hwnd parent = 0;
+    winops::Hwnd owner = 0;
+};
+WindowRelatives ReadRelatives(winops::WindowSystem& ws, winops::Hwnd hwnd);
+
 }  // namespace cli

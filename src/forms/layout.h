@@ -1,6 +1,7 @@
 // Stored window layouts as data: each control's kind, text, place and state, in twips.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -46,18 +47,45 @@ struct ControlLayout {
     int tabIndex = 0;        // focus order among the controls that take the focus
 };
 
+// The frame around a form's window; neither can be resized. A window's frame has a minimise
+// command beside the close command; a dialog's frame (the About window's) has only the close
+// command.
+enum class Frame { Window, Dialog };
+
 struct FormLayout {
     std::string_view name;
     std::string_view caption;
     int insideWidth, insideHeight;  // twips
     Colour back = kButtonFace;
     std::span<const ControlLayout> controls;
+    Frame frame = Frame::Window;
 };
 
 // Twips to pixels at `dotsPerInch` logical dots per inch (96 gives 15 twips a pixel), rounded.
 inline constexpr int TwipsToPixels(int twips, double dotsPerInch = kStandardDpi) {
     const double pixels = twips * dotsPerInch / kTwipsPerInch;
     return static_cast<int>(pixels < 0 ? pixels - 0.5 : pixels + 0.5);
+}
+
+struct PixelRect {
+    int left, top, width, height;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// A control's place in pixels at `dotsPerInch`, cut to its form's inside area. A child window
+// shows nothing outside its parent's inside area, but the rectangle it reports would reach past
+// the parent's frame (the start field, laid out wider and lower than the main window's inside, by
+// up to several pixels at high DPI): the control ends where the inside area ends.
+inline constexpr PixelRect ControlPixels(const FormLayout& form, const ControlLayout& control,
+                                         double dotsPerInch = kStandardDpi) {
+    const int left = TwipsToPixels(control.left, dotsPerInch);
+    const int top = TwipsToPixels(control.top, dotsPerInch);
+    const int right = left + TwipsToPixels(control.width, dotsPerInch);
+    const int bottom = top + TwipsToPixels(control.height, dotsPerInch);
+    const int insideRight = TwipsToPixels(form.insideWidth, dotsPerInch);
+    const int insideBottom = TwipsToPixels(form.insideHeight, dotsPerInch);
+    return {left, top, std::max(0, std::min(right, insideRight) - left),
+            std::max(0, std::min(bottom, insideBottom) - top)};
 }
 
 }  // namespace forms

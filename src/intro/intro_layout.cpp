@@ -19,8 +19,8 @@ constexpr std::array kControls = {
                   .isDefault = true, .isCancel = true, .tabIndex = 0},
 };
 
-constexpr forms::FormLayout kLayout{
-    .name = "intro", .caption = "Info", .insideWidth = 4200, .insideHeight = 2715, .controls = kControls};
+constexpr forms::FormLayout kLayout{.name = "intro", .caption = "Info", .insideWidth = 4200, .insideHeight = 2715,
+                                    .controls = kControls, .frame = forms::Frame::Dialog};
 
 }  // namespace
 

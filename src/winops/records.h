@@ -67,6 +67,7 @@ inline constexpr int R2_COPYPEN = 13;
 inline constexpr int PS_SOLID = 0;
 inline constexpr int NULL_BRUSH = 5;
 inline constexpr int GW_HWNDNEXT = 2;
+inline constexpr int GW_OWNER = 4;
 inline constexpr int GW_CHILD = 5;
 
 // The size of the query buffers the windows pass: it includes the terminating NUL, so at most

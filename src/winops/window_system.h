@@ -37,13 +37,21 @@ public:
     virtual Hwnd SetCapture(Hwnd hwnd) = 0;
     virtual void ReleaseCapture() = 0;
 
-    // The window tree.
+    // The window tree. GetParent is the window that contains this one, as the tree goes (on
+    // Win32 the desktop window for a top-level window), 0 for the root. GetWindow's GW_OWNER is
+    // the window a top-level window belongs to (Win32: its owner; X11: WM_TRANSIENT_FOR's window),
+    // 0 where it has none and for a child window.
     virtual Hwnd GetParent(Hwnd hwnd) = 0;
     virtual Hwnd GetWindow(Hwnd hwnd, int relation) = 0;       // GW_CHILD: top of the child list
     virtual Hwnd GetNextWindow(Hwnd hwnd, int relation) = 0;   // GW_HWNDNEXT: the next sibling below
     // All children of a window, top of the stacking order first, taken in one query: a walk over
     // this list ends and names each child once, however the windows are restacked meanwhile.
     virtual std::vector<Hwnd> GetChildWindows(Hwnd hwnd) = 0;
+    // The parent as the particulars name it: Windows' GetParent, which gives the containing window
+    // of a child window, the owner of an owned pop-up window, and 0 for any other top-level
+    // window, never the desktop window. By default, where the window system names no owner as a
+    // parent, GetParent.
+    virtual Hwnd GetParentOrOwner(Hwnd hwnd) { return GetParent(hwnd); }
 
     // What a window is.
     virtual int GetClassName(Hwnd hwnd, std::string& buffer, int size) = 0;

@@ -29,7 +29,7 @@ std::string LowerAsciiLetters(std::string text) {
 
 void ShowWindowDetails(winops::WindowSystem& ws, const DetailLabels& labels, winops::Hwnd hWnd) {
     labels.Label4.SetText(winops::HandleText(hWnd));
-    labels.Label6.SetText(winops::HandleText(ws.GetParent(hWnd)));
+    labels.Label6.SetText(winops::HandleText(ws.GetParentOrOwner(hWnd)));
 
     labels.Label5.SetText(winops::ReadClassName(ws, hWnd).text);
 

@@ -96,6 +96,8 @@ protected:
         ASSERT_TRUE(program_.Started());
         HWND about = WaitForShownWindow(program_.Pid(), L"Info");
         ASSERT_NE(about, nullptr) << "no About window";
+        aboutStyle_ = GetWindowLongW(about, GWL_STYLE);
+        aboutExStyle_ = GetWindowLongW(about, GWL_EXSTYLE);
         HWND ok = FindWindowExW(about, nullptr, L"Button", L"OK");
         ASSERT_NE(ok, nullptr);
         ASSERT_TRUE(ClickAt(Centre(ok)));
@@ -112,7 +114,20 @@ protected:
     Win32TestWindows windows_{{L"--at", L"60,60,420,300"}};
     Win32ChildProcess program_{Quoted(ProgramBesideThis(L"fensterlot.exe"))};
     HWND main_ = nullptr;
+    LONG aboutStyle_ = 0, aboutExStyle_ = 0;  // as the About window had them, before OK
 };
+
+// The About window's frame is a dialog's: no minimise or maximise box, no sizing border, but the
+// close command; the main window keeps its minimise box.
+TEST_F(ProgramOnWine, about_window_has_a_fixed_dialog_frame) {
+    EXPECT_TRUE(aboutStyle_ & WS_SYSMENU);
+    EXPECT_TRUE(aboutStyle_ & WS_CAPTION);
+    EXPECT_FALSE(aboutStyle_ & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_TRUE(aboutExStyle_ & WS_EX_DLGMODALFRAME);
+    const LONG mainStyle = GetWindowLongW(main_, GWL_STYLE);
+    EXPECT_TRUE(mainStyle & WS_MINIMIZEBOX);
+    EXPECT_FALSE(mainStyle & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+}
 
 TEST_F(ProgramOnWine, main_window_comes_after_ok_in_the_bottom_right_corner_of_the_work_area) {
     RECT desktop{}, work{}, outer{};
@@ -123,7 +138,17 @@ TEST_F(ProgramOnWine, main_window_comes_after_ok_in_the_bottom_right_corner_of_t
     GetWindowRect(main_, &outer);
     EXPECT_NEAR(outer.right, work.right, 1);
     EXPECT_NEAR(outer.bottom, work.bottom, 1) << "the desktop ends at " << desktop.bottom;
-    EXPECT_EQ(TextOf(ControlOf(main_, "Label7")), "Hier klicken um zu beginnen...");
+    HWND start = ControlOf(main_, "Label7");
+    EXPECT_EQ(TextOf(start), "Hier klicken um zu beginnen...");
+    // The start field fills the inside area's width and ends at its bottom: its rectangle reaches
+    // neither past the inside area nor past the frame.
+    RECT inside{}, field{};
+    GetClientRect(main_, &inside);
+    MapWindowPoints(main_, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+    GetWindowRect(start, &field);
+    EXPECT_EQ(field.left, inside.left);
+    EXPECT_EQ(field.right, inside.right);
+    EXPECT_EQ(field.bottom, inside.bottom);
 }
 
 TEST_F(ProgramOnWine, inspection_shows_the_particulars_and_an_outline_that_goes_with_the_release) {
@@ -181,6 +206,7 @@ TEST_F(ProgramOnWine, more_lists_the_inspected_window_and_its_children_as_the_co
     ASSERT_TRUE(ClickAt(Centre(ControlOf(main_, "Label7"))));
     ASSERT_TRUE(MovePointer(overTop));
     ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label5")) == "FensterlotTestTop"; }));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label6")), " 0") << "a top-level window without owner has no parent to show";
     ASSERT_TRUE(ClickAt(overTop));
     ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) == "Hier klicken um zu beginnen..."; }));
 

@@ -83,13 +83,21 @@ TEST_F(InfoProgramTest, at_describes_the_deepest_window_at_the_point) {
         << out.str();
 }
 
+// The parent as the tree goes, and the owner beside it: none, or the window a dialog belongs to.
 TEST_F(InfoProgramTest, window_json_has_named_fields_with_handles_as_numbers) {
     ASSERT_EQ(Run({"window", "0x1234", "--json"}), kExitOk);
     EXPECT_EQ(out.str(),
-              R"({"task":6699,"handle":4660,"class":"Notepad","parent":16,"module":"NOTEPAD",)"
+              R"({"task":6699,"handle":4660,"class":"Notepad","parent":16,"owner":0,"module":"NOTEPAD",)"
               R"("path":"c:\\windows\\notepad.exe","text":"Unbenannt - Editor",)"
               R"("x":10,"y":10,"width":300,"height":200,"border_width":2,"map_state":"viewable","instance":"notepad"})"
               "\n");
+
+    WindowFacts dialog{0x0300, "#32770", "Speichern unter", {40, 40, 240, 140}, true, 0x1A2B};
+    dialog.owner = notepad;
+    desktop.AddWindow(0, dialog);
+    ASSERT_EQ(Run({"window", "0x300", "--json"}), kExitOk);
+    EXPECT_NE(out.str().find(R"("class":"#32770","parent":16,"owner":4660,"module":"NOTEPAD",)"), std::string::npos)
+        << out.str();
 }
 
 TEST_F(InfoProgramTest, a_handle_or_point_naming_no_window_fails_with_one_line) {

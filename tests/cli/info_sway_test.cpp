@@ -125,6 +125,7 @@ TEST_F(InfoOnSway, window_names_its_process) {
         EXPECT_EQ(window["module"], "foot");
         EXPECT_EQ(window["path"], "/usr/bin/foot");
         EXPECT_EQ(window["map_state"], "viewable");
+        EXPECT_EQ(window["owner"], 0) << "sway names no owners";
         ++checked;
     });
     EXPECT_EQ(checked, 2);

@@ -101,7 +101,7 @@ TEST(InfoWin32, window_prints_the_seven_particulars_in_utf8_with_bare_line_ends)
     EXPECT_EQ(text.out, "Taskhandle: " + pid + "\n" +
                             "hWnd:  " + std::to_string(top.handle) + " (" + Hex(top.handle) + ")\n" +
                             "Klassenname: FensterlotTestTop\n" +
-                            "Parenthwnd:  " + std::to_string(Desktop()) + " (" + Hex(Desktop()) + ")\n" +
+                            "Parenthwnd:  0 (0x0)\n" +
                             "Modulname: fensterlot-win32-windows\n" +
                             "Programmpfad: " + path + "\n" +
                             "Fenstertext: Fenster \xC3\x84\xC3\xB6\xC3\xBC \xE2\x9C\x93\n");
@@ -111,12 +111,40 @@ TEST(InfoWin32, window_prints_the_seven_particulars_in_utf8_with_bare_line_ends)
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(json.out, "{\"task\":" + pid + ",\"handle\":" + std::to_string(child.handle) +
                             ",\"class\":\"Edit\",\"parent\":" + std::to_string(top.handle) +
-                            ",\"module\":\"fensterlot-win32-windows\",\"path\":\"" + JsonEscapedPath(path) +
+                            ",\"owner\":0,\"module\":\"fensterlot-win32-windows\",\"path\":\"" + JsonEscapedPath(path) +
                             "\",\"text\":\"Kind \xC3\x84\xC3\xB6\xC3\xBC \xE2\x9C\x93\",\"x\":" +
                             std::to_string(child.left) + ",\"y\":" + std::to_string(child.top) +
                             ",\"width\":" + std::to_string(child.right - child.left) +
                             ",\"height\":" + std::to_string(child.bottom - child.top) +
                             ",\"border_width\":0,\"map_state\":\"viewable\",\"instance\":null}\n");
+}
+
+// Parenthwnd is what GetParent answers: a child window's parent, an owned popup's owner, and 0 for
+// a top-level window that has no owner, never the desktop. JSON gives the containing window, as
+// the tree goes, and the owner beside it.
+TEST(InfoWin32, parenthwnd_is_the_parent_or_the_owner_and_json_gives_both_apart) {
+    Win32TestWindows windows({L"--at", L"100,100,300,200", L"--owned"});
+    const std::int32_t top = windows.Id("top");
+    struct Case {
+        const char* name;
+        std::int32_t shown;   // Parenthwnd
+        std::int32_t parent;  // JSON's
+        std::int32_t owner;
+    };
+    for (const Case& c : {Case{"top", 0, Desktop(), 0}, Case{"owned", top, Desktop(), top}, Case{"child", top, top, 0}}) {
+        SCOPED_TRACE(c.name);
+        const std::string handle = std::to_string(windows.Id(c.name));
+        const Outcome text = RunInfo({"window", handle});
+        EXPECT_EQ(text.exitCode, 0);
+        ASSERT_GE(Lines(text.out).size(), 4u) << text.out;
+        EXPECT_EQ(Lines(text.out)[3], "Parenthwnd:  " + std::to_string(c.shown) + " (" + Hex(c.shown) + ")");
+        const Outcome json = RunInfo({"window", "--json", handle});
+        EXPECT_EQ(json.exitCode, 0);
+        EXPECT_NE(json.out.find(",\"parent\":" + std::to_string(c.parent) + ",\"owner\":" + std::to_string(c.owner) +
+                                ",\"module\":"),
+                  std::string::npos)
+            << json.out;
+    }
 }
 
 TEST(InfoWin32, at_names_the_deepest_window_under_the_point) {

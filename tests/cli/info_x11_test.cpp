@@ -240,7 +240,30 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
     EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_TESTWINDOWS);
     EXPECT_EQ(o.value("text").toString().toStdString(), "Prüffenster Schließen");
     EXPECT_EQ(o.value("instance").toString().toStdString(), "fensterlot-test");
-    EXPECT_EQ(o.size(), 14);
+    EXPECT_EQ(o.value("owner").toInteger(), 0);
+    EXPECT_EQ(o.size(), 15);
+}
+
+// A window's owner is the window it is transient for (WM_TRANSIENT_FOR); its parent stays the
+// window that contains it.
+TEST_F(InfoX11Test, json_gives_the_window_a_window_is_transient_for_as_its_owner) {
+    const TestWindows helper({"--geometry", "200x150+300+200"});
+    const xcb_window_t top = helper.Id("top");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_.get())).data;
+    const xcb_window_t dialog = xcb_generate_id(c_.get());
+    xcb_create_window(c_.get(), XCB_COPY_FROM_PARENT, dialog, screen->root, 10, 10, 50, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, dialog, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                        &top);
+    std::free(xcb_get_input_focus_reply(c_.get(), xcb_get_input_focus(c_.get()), nullptr));
+
+    const Outcome json = RunInfo({"--json", "window", std::to_string(dialog)});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const QJsonObject o = ParseObject(json.out);
+    EXPECT_EQ(o.value("owner").toInteger(), static_cast<qint64>(top));
+    EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(screen->root));
+    const Outcome text = RunInfo({"window", std::to_string(dialog)});
+    EXPECT_EQ(Lines(text.out).at(3), "Parenthwnd:  " + std::to_string(screen->root) + " (" + Hex(screen->root) + ")");
 }
 
 TEST_F(InfoX11Test, at_names_the_deepest_window_under_the_point) {

@@ -182,6 +182,29 @@ TEST_F(DebianPackage, manual_pages_read_cleanly_and_refer_only_to_pages_there_ar
     }
 }
 
+// The copyright file says what LICENSE says: the same holder and years, the MIT licence's text
+// word for word, as the format indents it (a line of " ." for an empty one).
+TEST_F(DebianPackage, copyright_gives_the_licence_and_the_holder_of_the_license_file) {
+    const std::string copyright = ReadFile(Extracted() / "usr/share/doc/fensterlot/copyright");
+    const std::string licence = ReadFile(fs::path(FENSTERLOT_SOURCE_DIR) / "LICENSE");
+    const std::string head = "MIT License\n\nCopyright (c) ";
+    ASSERT_EQ(licence.rfind(head, 0), 0u) << licence;
+    const std::size_t holderEnd = licence.find('\n', head.size());
+    ASSERT_EQ(licence.compare(holderEnd, 2, "\n\n"), 0) << licence;
+    const std::string holder = licence.substr(head.size(), holderEnd - head.size());
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: " + holder + "\nLicense: Expat\n"), std::string::npos) << copyright;
+
+    std::string indented;
+    for (std::size_t at = holderEnd + 2; at < licence.size();) {
+        const std::size_t end = std::min(licence.find('\n', at), licence.size());
+        const std::string line = licence.substr(at, end - at);
+        indented += line.empty() ? " .\n" : " " + line + "\n";
+        at = end + 1;
+    }
+    EXPECT_TRUE(copyright.ends_with("\n\nLicense: Expat\n" + indented))
+        << "the last paragraph is not LICENSE's text:\n" << copyright;
+}
+
 TEST_F(DebianPackage, changelog_names_the_package_version_and_the_maintainer_has_an_address) {
     const Output fields = Capture("dpkg-deb -f " + Quoted(*deb_) + " Version Maintainer");
     ASSERT_EQ(fields.status, 0);

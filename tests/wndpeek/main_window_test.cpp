@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, a_change_of_window_asks_ahead_for_its_details_and_draws_a
         return std::find(operations.begin(), operations.end(), name) - operations.begin();
     };
     EXPECT_EQ(ws.calls[static_cast<std::size_t>(at("BeginPrefetch"))].hwnd, B);
-    EXPECT_LT(at("BeginPrefetch"), at("GetParent"));
+    EXPECT_LT(at("BeginPrefetch"), at("GetParentOrOwner"));
     EXPECT_LT(at("ModuleFindName"), at("EndPrefetch"));
     EXPECT_LT(at("EndPrefetch"), at("GetWindowRect"));
     ASSERT_EQ(desktop.Prefetches().size(), 2u);
@@ -597,6 +597,32 @@ TEST(Form1Layout, rows_pair_a_right_aligned_caption_with_a_value_label_120_twips
         EXPECT_EQ(value.align, forms::Align::Left);
         EXPECT_EQ(value.text, "");
         EXPECT_EQ(caption.left + caption.width + 120, value.left);
+    }
+}
+
+// At every DPI the start field, laid out wider and lower than the inside area, fills it from the
+// left edge to the right edge and down to the bottom edge, and no further; a control inside the
+// area keeps its size.
+TEST(Form1Layout, in_pixels_the_start_field_ends_at_the_inside_areas_right_and_bottom_edges) {
+    struct Case {
+        double dpi;
+        forms::PixelRect startField;
+        forms::PixelRect pathValue;  // Label14, wholly inside
+    };
+    const Case cases[] = {
+        {96, {0, 185, 384, 20}, {108, 137, 271, 21}},
+        {120, {0, 231, 480, 25}, {135, 171, 339, 26}},
+        {144, {0, 278, 576, 30}, {162, 206, 407, 32}},
+        {192, {0, 370, 768, 40}, {216, 274, 542, 42}},
+    };
+    const forms::FormLayout& layout = Form1Layout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const forms::PixelRect start = forms::ControlPixels(layout, Form1Control("Label7"), c.dpi);
+        EXPECT_EQ(start, c.startField);
+        EXPECT_EQ(start.left + start.width, forms::TwipsToPixels(layout.insideWidth, c.dpi));
+        EXPECT_EQ(start.top + start.height, forms::TwipsToPixels(layout.insideHeight, c.dpi));
+        EXPECT_EQ(forms::ControlPixels(layout, Form1Control("Label14"), c.dpi), c.pathValue);
     }
 }
 

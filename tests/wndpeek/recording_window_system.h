@@ -54,6 +54,9 @@ public:
     std::vector<winops::Hwnd> GetChildWindows(winops::Hwnd hwnd) override {
         return Log("GetChildWindows", hwnd), inner_.GetChildWindows(hwnd);
     }
+    winops::Hwnd GetParentOrOwner(winops::Hwnd hwnd) override {
+        return Log("GetParentOrOwner", hwnd), inner_.GetParentOrOwner(hwnd);
+    }
     int GetClassName(winops::Hwnd hwnd, std::string& buffer, int size) override {
         return Log("GetClassName", hwnd), inner_.GetClassName(hwnd, buffer, size);
     }

@@ -123,7 +123,7 @@ TEST_F(WindowDetailsOnDesktop, queries_in_the_order_of_the_steps_with_read_back_
     test::RecordingWindowSystem ws(desktop);
     ReadWindowDetails(ws, window);
     EXPECT_EQ(ws.Operations(),
-              (std::vector<std::string>{"GetParent", "GetClassName", "GetWindowText", "GetWindowTask",
+              (std::vector<std::string>{"GetParentOrOwner", "GetClassName", "GetWindowText", "GetWindowTask",
                                         "TaskFindHandle", "ModuleFindName"}));
     EXPECT_EQ(ws.calls[3].hwnd, window);
     EXPECT_EQ(ws.calls[4].hwnd, 0x1A2B);

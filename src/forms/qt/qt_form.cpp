@@ -75,6 +75,10 @@ QtForm::QtForm(QtToolkit& toolkit, const FormLayout& layout)
     auto* widget = new FormWidget(*this);
     widget_ = widget;
     widget->setWindowTitle(FromUtf8(caption_));
+    // A dialog's frame offers only the close command: no minimise, no maximise.
+    if (layout.frame == Frame::Dialog)
+        widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint);
     widget->setFixedSize(toolkit.ToPixels(layout.insideWidth), toolkit.ToPixels(layout.insideHeight));
     PaintBackground(*widget, layout.back);
     keyPreview_ = new KeyPreview([this](KeyArgs& args) { DeliverKeyDown(args); }, widget);
@@ -118,8 +122,8 @@ QtForm::QtForm(QtToolkit& toolkit, const FormLayout& layout)
                 break;
             }
         }
-        made->setGeometry(toolkit.ToPixels(control.left), toolkit.ToPixels(control.top),
-                          toolkit.ToPixels(control.width), toolkit.ToPixels(control.height));
+        const PixelRect place = ControlPixels(layout, control, toolkit.Dpi());
+        made->setGeometry(place.left, place.top, place.width, place.height);
         controls_.push_back({control.kind, std::move(wrapper), made});
     }
     FitCaptionFont(*widget);

@@ -57,7 +57,8 @@ public:
     QtClipboard& clipboard() override { return clipboard_; }
     int Run() override;
 
-    // Twips and pixels, converted at the screen's logical dots per inch.
+    // Twips and pixels, converted at the screen's logical dots per inch (Dpi).
+    double Dpi() const;
     int ToPixels(int twips) const;
     int ToTwips(int pixels) const;
 
@@ -101,9 +102,6 @@ public:
     };
 
 private:
-    // The logical dots per inch that twips are converted at.
-    double Dpi() const;
-
     winops::WindowPlacement* placement_;
     QtScreen screen_;
     QtClipboard clipboard_;

@@ -21,10 +21,16 @@
 namespace forms::win32 {
 namespace {
 
-// A caption, the system menu with its close command and a minimize box; a fixed size.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-// Tab and the arrow keys move among the controls as in a dialog.
-constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+// A caption and the system menu with its close command, at a fixed size; a window has a
+// minimise box too, a dialog a dialog's frame and no box. Tab and the arrow keys move among the
+// controls as in a dialog.
+DWORD StyleOf(Frame frame) {
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    return frame == Frame::Dialog ? style : style | WS_MINIMIZEBOX;
+}
+DWORD ExStyleOf(Frame frame) {
+    return frame == Frame::Dialog ? WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME : WS_EX_CONTROLPARENT;
+}
 // The controls' identifiers start above IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstControlId = 100;
 
@@ -81,9 +87,10 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormLayout& layout)
     : toolkit_(toolkit), name_(layout.name), caption_(layout.caption),
       back_(CreateSolidBrush(ToColorRef(layout.back))) {
     const int dpi = toolkit.Dpi();
+    const DWORD style = StyleOf(layout.frame), exStyle = ExStyleOf(layout.frame);
     RECT outer{0, 0, TwipsToPixels(layout.insideWidth, dpi), TwipsToPixels(layout.insideHeight, dpi)};
-    AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi));
-    CreateWindowExW(kExStyle, toolkit.FormClass().Name(), Wide(caption_).c_str(), kStyle, CW_USEDEFAULT,
+    AdjustWindowRectExForDpi(&outer, style, FALSE, exStyle, static_cast<UINT>(dpi));
+    CreateWindowExW(exStyle, toolkit.FormClass().Name(), Wide(caption_).c_str(), style, CW_USEDEFAULT,
                     CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                     toolkit.FormClass().Instance(), this);
     if (!window_) {
@@ -117,10 +124,9 @@ void Win32Form::MakeControls(const FormLayout& layout) {
         const ChildClass made = ClassOf(*control);
         const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | made.style | (control->visible ? WS_VISIBLE : 0u) |
                             (control->enabled ? 0u : WS_DISABLED);
-        HWND child = CreateWindowExW(made.exStyle, made.name, L"", style, TwipsToPixels(control->left, dpi),
-                                     TwipsToPixels(control->top, dpi), TwipsToPixels(control->width, dpi),
-                                     TwipsToPixels(control->height, dpi), window_,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+        const PixelRect place = ControlPixels(layout, *control, dpi);
+        HWND child = CreateWindowExW(made.exStyle, made.name, L"", style, place.left, place.top, place.width,
+                                     place.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
                                      toolkit_.FormClass().Instance(), nullptr);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(toolkit_.Font()), FALSE);
         Entry entry{control->kind, nullptr, nullptr};

@@ -108,7 +108,6 @@ private:
     void Destroyed();
     void ApplyLabelTexts();
     void FocusFirst();
-    DWORD Style() const;
 
     Win32Toolkit& toolkit_;
     std::string name_;

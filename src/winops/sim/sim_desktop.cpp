@@ -241,6 +241,7 @@ Hwnd SimDesktop::GetWindow(Hwnd hwnd, int relation) {
         auto it = std::find(parent->children.begin(), parent->children.end(), hwnd);
         return (it == parent->children.end() || it + 1 == parent->children.end()) ? 0 : *(it + 1);
     }
+    if (relation == GW_OWNER) return window->facts.owner;
     return 0;
 }
 

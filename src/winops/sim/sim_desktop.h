@@ -25,6 +25,7 @@ struct WindowFacts {
     Htask task = 0;
     int borderWidth = 0;                  // the part of `rect` that is border, on each side
     std::optional<std::string> instance = std::nullopt;  // the program's name for the window, if any
+    Hwnd owner = 0;  // the window it belongs to (GetWindow's GW_OWNER), 0 for none
 };
 
 // Device contexts and pens obtained from the desktop and given back.

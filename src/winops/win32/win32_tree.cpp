@@ -1,4 +1,4 @@
-// The window tree as Windows keeps it: the desktop at the root, containing windows, children top first.
+// The window tree as Windows keeps it: the desktop at the root, containing windows, owners, children top first.
 #include <unordered_set>
 #include <vector>
 
@@ -11,6 +11,7 @@ namespace {
 // GetWindow's relations, by their numbers: windows_api.h takes the names for records.h's values.
 constexpr UINT kChild = GW_CHILD;
 constexpr UINT kNextBelow = GW_HWNDNEXT;
+constexpr UINT kOwner = GW_OWNER;
 
 bool Exists(Hwnd hwnd) { return hwnd != 0 && IsWindow(ToHWND(hwnd)); }
 
@@ -22,6 +23,18 @@ Hwnd QueryParent(Hwnd hwnd) {
     if (!Exists(hwnd) || ToHWND(hwnd) == GetDesktopWindow()) return 0;
     // GA_PARENT: the window that contains this one. GetParent would give a popup's owner instead.
     return ToHwnd(GetAncestor(ToHWND(hwnd), GA_PARENT));
+}
+
+Hwnd QueryParentOrOwner(Hwnd hwnd) {
+    if (!Exists(hwnd)) return 0;
+    // A child window moved onto the desktop itself (SetParent to none) would name the desktop.
+    const HWND parent = ::GetParent(ToHWND(hwnd));
+    return parent == GetDesktopWindow() ? 0 : ToHwnd(parent);
+}
+
+Hwnd QueryOwner(Hwnd hwnd) {
+    if (!Exists(hwnd)) return 0;
+    return ToHwnd(GetWindow(ToHWND(hwnd), kOwner));
 }
 
 Hwnd QueryFirstChild(Hwnd hwnd) {

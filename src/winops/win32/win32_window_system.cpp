@@ -50,6 +50,7 @@ Hwnd Win32WindowSystem::GetParent(Hwnd hwnd) { return QueryParent(hwnd); }
 Hwnd Win32WindowSystem::GetWindow(Hwnd hwnd, int relation) {
     if (relation == GW_CHILD) return QueryFirstChild(hwnd);
     if (relation == GW_HWNDNEXT) return QueryNextSibling(hwnd);
+    if (relation == GW_OWNER) return QueryOwner(hwnd);
     return 0;
 }
 
@@ -58,6 +59,8 @@ Hwnd Win32WindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
 }
 
 std::vector<Hwnd> Win32WindowSystem::GetChildWindows(Hwnd hwnd) { return QueryChildrenTopFirst(hwnd); }
+
+Hwnd Win32WindowSystem::GetParentOrOwner(Hwnd hwnd) { return QueryParentOrOwner(hwnd); }
 
 int Win32WindowSystem::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
     return CopyToQueryBuffer(QueryClassName(hwnd), buffer, size);

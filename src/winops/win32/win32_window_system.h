@@ -31,6 +31,7 @@ public:
     Hwnd GetWindow(Hwnd hwnd, int relation) override;
     Hwnd GetNextWindow(Hwnd hwnd, int relation) override;
     std::vector<Hwnd> GetChildWindows(Hwnd hwnd) override;
+    Hwnd GetParentOrOwner(Hwnd hwnd) override;
 
     int GetClassName(Hwnd hwnd, std::string& buffer, int size) override;
     int GetWindowText(Hwnd hwnd, std::string& buffer, int size) override;

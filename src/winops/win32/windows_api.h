@@ -16,4 +16,5 @@
 #undef PS_SOLID
 #undef NULL_BRUSH
 #undef GW_HWNDNEXT
+#undef GW_OWNER
 #undef GW_CHILD

@@ -1,4 +1,4 @@
-// The window tree as query_tree reports it: parents, children top first, the next sibling below.
+// The window tree as query_tree reports it (parents, children top first, the next sibling below), and owners.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -30,6 +30,14 @@ TreeAnswer TakeTree(TreeCookie request) {
     // Read backwards: query_tree lists the bottom of the stacking order first.
     return {true, static_cast<Hwnd>(reply->parent),
             std::vector<Hwnd>(std::make_reverse_iterator(children + count), std::make_reverse_iterator(children))};
+}
+
+Hwnd QueryOwner(X11Connection& x, Hwnd hwnd) {
+    if (hwnd <= 0) return 0;
+    const auto reply = Take(PropertyCookie{x.get(), xcb_get_property(x.get(), 0, static_cast<xcb_window_t>(hwnd),
+                                                                     XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1)});
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
+    return static_cast<Hwnd>(*static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get())));
 }
 
 Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd) {

@@ -88,6 +88,7 @@ Hwnd X11WindowSystem::GetWindow(Hwnd hwnd, int relation) {
         return children.empty() ? 0 : children.front();
     }
     if (relation == GW_HWNDNEXT) return GetNextWindow(hwnd, relation);
+    if (relation == GW_OWNER) return QueryOwner(*x_, hwnd);
     return 0;
 }
 

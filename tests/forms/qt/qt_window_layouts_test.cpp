@@ -103,7 +103,7 @@ protected:
     }
 };
 
-TEST_P(QtWindowLayoutsTest, window_manager_is_told_the_size_is_fixed_and_offers_no_maximise) {
+TEST_P(QtWindowLayoutsTest, window_manager_is_told_the_size_is_fixed_and_offers_no_maximise_a_dialog_no_minimise) {
     auto form = LoadAndShow();
     ASSERT_TRUE(display.Ok());
     xcb_connection_t* c = display.Connection();
@@ -125,6 +125,23 @@ TEST_P(QtWindowLayoutsTest, window_manager_is_told_the_size_is_fixed_and_offers_
     const qreal ratio = form->Widget()->devicePixelRatioF();
     EXPECT_EQ(width, qRound(toolkit.ToPixels(GetParam().layout().insideWidth) * ratio));
     EXPECT_EQ(height, qRound(toolkit.ToPixels(GetParam().layout().insideHeight) * ratio));
+    // The About window's frame is a dialog's, whose functions are moving and closing, not
+    // minimising or maximising (Motif's hints; a manager may offer them all the same, as openbox
+    // does).
+    const bool dialog = GetParam().layout().frame == Frame::Dialog;
+    const std::vector<xcb_atom_t> types = AtomList(c, window, Atom(c, "_NET_WM_WINDOW_TYPE"));
+    EXPECT_EQ(std::find(types.begin(), types.end(), Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG")) != types.end(), dialog);
+    if (dialog) {
+        const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, motif, motif, 0, 5), nullptr), &std::free);
+        ASSERT_NE(reply, nullptr);
+        ASSERT_EQ(xcb_get_property_value_length(reply.get()), 20) << "no Motif hints";
+        const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        constexpr std::uint32_t kFunctions = 1, kMove = 4, kMinimise = 8, kMaximise = 16, kClose = 32;
+        EXPECT_TRUE(hints[0] & kFunctions);
+        EXPECT_EQ(hints[1] & (kMove | kMinimise | kMaximise | kClose), kMove | kClose);
+    }
 
     if (!Managed()) return;
     const xcb_atom_t allowed = Atom(c, "_NET_WM_ALLOWED_ACTIONS");
@@ -138,6 +155,7 @@ TEST_P(QtWindowLayoutsTest, window_manager_is_told_the_size_is_fixed_and_offers_
     for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
                                "_NET_WM_ACTION_RESIZE"})
         EXPECT_EQ(std::find(actions.begin(), actions.end(), Atom(c, action)), actions.end()) << action << " offered";
+    EXPECT_NE(std::find(actions.begin(), actions.end(), Atom(c, "_NET_WM_ACTION_CLOSE")), actions.end());
 }
 
 TEST_P(QtWindowLayoutsTest, every_caption_fits_its_control_with_two_pixels_to_spare) {

@@ -59,6 +59,12 @@ TEST_P(Win32WindowLayouts, every_control_has_its_place_class_text_and_state) {
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, TwipsToPixels(layout.insideWidth, dpi));
     EXPECT_EQ(client.bottom, TwipsToPixels(layout.insideHeight, dpi));
+    // Fixed in size; a dialog's frame has neither a minimise nor a maximise box.
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+    EXPECT_EQ((style & WS_MINIMIZEBOX) != 0, layout.frame == Frame::Window);
+    EXPECT_EQ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0, layout.frame == Frame::Dialog);
     for (const ControlLayout& control : layout.controls) {
         SCOPED_TRACE(std::string(control.name));
         HWND child = win.ControlWindow(control.name);
@@ -67,12 +73,16 @@ TEST_P(Win32WindowLayouts, every_control_has_its_place_class_text_and_state) {
         EXPECT_EQ(ClassOf(child), ClassOf(control.kind));
         EXPECT_EQ(IsWindowVisible(child) != FALSE, control.visible);
         EXPECT_EQ(IsWindowEnabled(child) != FALSE, control.enabled);
+        // In its place, and inside the inside area: the start field ends at its right edge.
         const RECT rect = testing::ChildRect(child);
-        EXPECT_EQ(rect.left, TwipsToPixels(control.left, dpi));
-        EXPECT_EQ(rect.top, TwipsToPixels(control.top, dpi));
+        const PixelRect place = ControlPixels(layout, control, dpi);
+        EXPECT_EQ(rect.left, place.left);
+        EXPECT_EQ(rect.top, place.top);
         if (control.kind != Kind::ImageBox) {  // an image box takes its picture's size
-            EXPECT_EQ(rect.right - rect.left, TwipsToPixels(control.width, dpi));
-            EXPECT_EQ(rect.bottom - rect.top, TwipsToPixels(control.height, dpi));
+            EXPECT_EQ(rect.right - rect.left, place.width);
+            EXPECT_EQ(rect.bottom - rect.top, place.height);
+            EXPECT_LE(rect.right, client.right);
+            EXPECT_LE(rect.bottom, client.bottom);
         }
         if (control.kind == Kind::Label || control.kind == Kind::CommandButton || control.kind == Kind::TextBox) {
             EXPECT_EQ(testing::TextOf(child), Wide(std::string(control.text)));

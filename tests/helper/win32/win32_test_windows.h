@@ -27,7 +27,7 @@ class Win32TestWindows {
 public:
     explicit Win32TestWindows(const std::vector<std::wstring>& arguments = {});
 
-    // The window reported as `name` ("top", "child", "label", "cover", "hung"); throws
+    // The window reported as `name` ("top", "child", "label", "cover", "owned", "hung"); throws
     // std::out_of_range if none was.
     const ReportedWindow& Window(const std::string& name) const { return windows_.at(name); }
     std::int32_t Id(const std::string& name) const { return Window(name).handle; }

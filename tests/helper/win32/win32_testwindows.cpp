@@ -1,13 +1,14 @@
 // fensterlot-win32-windows: Win32 windows of another process for the Windows tests, and a report of them.
 //
-// usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--hung] [--clicks]
+// usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--owned] [--hung] [--clicks]
 //
 // Makes a top-level window "top" of the class FensterlotTestTop with the caption TEXT (default
 // "Fenster Äöü ✓") at the outer rectangle X,Y,W,H (default 100,100,400,300), and in it two child
 // controls: an Edit "child" with the text "Kind Äöü ✓" and a Static "label" with the text
 // "Zweites Kind". --cover adds a top-level popup "cover" (class FensterlotTestCover) in front of
-// it; --hung adds a top-level window "hung" (caption "Hängt") whose thread stops answering
-// messages once the window is made. Then it prints, in UTF-8, one line per window,
+// it; --owned adds a top-level popup "owned" (class FensterlotTestOwned, caption "Eigentum") that
+// "top" owns, to its right; --hung adds a top-level window "hung" (caption "Hängt") whose thread
+// stops answering messages once the window is made. Then it prints, in UTF-8, one line per window,
 //     NAME HANDLE PARENT CLASS LEFT TOP RIGHT BOTTOM TEXT
 // (handles as decimal numbers; the text is the rest of the line), a line "pid PID", a line
 // "path PROGRAM-PATH" and a line "ready", and serves its windows until its standard input closes.
@@ -33,6 +34,7 @@ struct Options {
     Box at{100, 100, 400, 300};
     bool cover = false;
     Box coverAt{0, 0, 0, 0};
+    bool owned = false;
     bool hung = false;
     bool clicks = false;
 };
@@ -133,13 +135,15 @@ int wmain(int argc, wchar_t** argv) {
         } else if (arg == L"--cover" && hasValue && ParseBox(argv[i + 1], options.coverAt)) {
             options.cover = true;
             ++i;
+        } else if (arg == L"--owned") {
+            options.owned = true;
         } else if (arg == L"--hung") {
             options.hung = true;
         } else if (arg == L"--clicks") {
             options.clicks = true;
         } else {
-            std::fputs("usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--hung] "
-                       "[--clicks]\n",
+            std::fputs("usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--owned] "
+                       "[--hung] [--clicks]\n",
                        stderr);
             return 2;
         }
@@ -155,6 +159,9 @@ int wmain(int argc, wchar_t** argv) {
     WNDCLASSEXW cover = top;
     cover.lpszClassName = L"FensterlotTestCover";
     RegisterClassExW(&cover);
+    WNDCLASSEXW owned = top;
+    owned.lpszClassName = L"FensterlotTestOwned";
+    RegisterClassExW(&owned);
 
     HWND topWindow = MakeWindow(L"FensterlotTestTop", options.title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, options.at,
                                 nullptr);
@@ -165,18 +172,22 @@ int wmain(int argc, wchar_t** argv) {
     if (options.cover)
         coverWindow = MakeWindow(L"FensterlotTestCover", L"Deckel", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST,
                                  options.coverAt, nullptr);
+    HWND ownedWindow = nullptr;
+    if (options.owned)
+        ownedWindow = MakeWindow(L"FensterlotTestOwned", L"Eigentum", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
+                                 Box{options.at.x + options.at.width + 10, options.at.y, 160, 100}, topWindow);
     HungThread hung;
     if (options.hung) {
         CloseHandle(CreateThread(nullptr, 0, RunHung, &hung, 0, nullptr));
         WaitForSingleObject(hung.made, 10000);
     }
     if (topWindow == nullptr || child == nullptr || label == nullptr || (options.cover && coverWindow == nullptr) ||
-        (options.hung && hung.hwnd == nullptr)) {
+        (options.owned && ownedWindow == nullptr) || (options.hung && hung.hwnd == nullptr)) {
         std::fputs("fensterlot-win32-windows: cannot make the windows\n", stderr);
         return 1;
     }
     // Everything painted before the report, so that a test reads finished pixels.
-    for (HWND hwnd : {topWindow, coverWindow}) {
+    for (HWND hwnd : {topWindow, coverWindow, ownedWindow}) {
         if (hwnd) UpdateWindow(hwnd);
     }
     MSG message;
@@ -187,6 +198,7 @@ int wmain(int argc, wchar_t** argv) {
     Report("child", child);
     Report("label", label);
     if (coverWindow) Report("cover", coverWindow);
+    if (ownedWindow) Report("owned", ownedWindow);
     if (hung.hwnd) Report("hung", hung.hwnd, false);
     WriteLine("pid " + std::to_string(GetCurrentProcessId()));
     wchar_t path[MAX_PATH] = {};

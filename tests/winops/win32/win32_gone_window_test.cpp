@@ -21,7 +21,7 @@ struct GoneCase {
 class GoneWindow : public Win32BackendTest, public ::testing::WithParamInterface<GoneCase> {};
 
 TEST_P(GoneWindow, query_answers_nothing) {
-    Win32TestWindows windows;
+    Win32TestWindows windows({L"--owned"});
     // The edit control on top of its siblings, so that the label lies below it.
     SetWindowPos(ToHWND(windows.Id("child")), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     const Hwnd hwnd = windows.Id(GetParam().window);
@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoneCase{"parent", "child", [](WindowSystem& ws, Hwnd w) { return ws.GetParent(w) == 0; }},
         GoneCase{"top_levels_parent", "top", [](WindowSystem& ws, Hwnd w) { return ws.GetParent(w) == 0; }},
+        GoneCase{"parent_or_owner", "child", [](WindowSystem& ws, Hwnd w) { return ws.GetParentOrOwner(w) == 0; }},
+        GoneCase{"owner", "owned", [](WindowSystem& ws, Hwnd w) { return ws.GetWindow(w, GW_OWNER) == 0; }},
         GoneCase{"class_name", "child", [](WindowSystem& ws, Hwnd w) { return Holds(AskClassName(ws, w), "", 0); }},
         GoneCase{"window_text", "child", [](WindowSystem& ws, Hwnd w) { return Holds(AskWindowText(ws, w), "", 0); }},
         GoneCase{"rect", "child", NoRect},

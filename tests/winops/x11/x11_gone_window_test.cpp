@@ -22,7 +22,7 @@ class GoneWindow : public XQueryTest, public ::testing::WithParamInterface<GoneC
 
 TEST_P(GoneWindow, query_answers_nothing_and_stays_silent) {
     // The window had a title, a class and children while it existed; its maker stays connected, so
-    // the id still names a live client. A sibling below gives it a next sibling.
+    // the id still names a live client. A sibling below gives it a next sibling and an owner.
     MadeWindow below(maker(), root(), 0, 0, 50, 50);
     Hwnd gone = 0;
     {
@@ -30,6 +30,10 @@ TEST_P(GoneWindow, query_answers_nothing_and_stays_silent) {
         MadeWindow child(maker(), window.id(), 0, 0, 10, 10);
         window.SetProperty(maker().Atom("_NET_WM_NAME"), maker().Atom("UTF8_STRING"), "Schließen");
         window.SetProperty(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, std::string("a\0B\0", 4));
+        const xcb_window_t owner = below.id();
+        xcb_change_property(maker().get(), XCB_PROP_MODE_REPLACE, window.id(), XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &owner);
+        maker().Sync();
         gone = window.hwnd();
         ASSERT_FALSE(GetParam().answers_nothing(x(), gone)) << "the query must see the window while it exists";
     }
@@ -46,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoneCase{"parent", [](X11Connection& x, Hwnd w) { return QueryParent(x, w) == 0; }},
         GoneCase{"children", [](X11Connection& x, Hwnd w) { return QueryChildrenTopFirst(x, w).empty(); }},
         GoneCase{"next_sibling", [](X11Connection& x, Hwnd w) { return QueryNextSibling(x, w) == 0; }},
+        GoneCase{"owner", [](X11Connection& x, Hwnd w) { return QueryOwner(x, w) == 0; }},
         GoneCase{"class_name", [](X11Connection& x, Hwnd w) { return QueryClassName(x, w).empty(); }},
         GoneCase{"window_text", [](X11Connection& x, Hwnd w) { return QueryWindowText(x, w).empty(); }},
         GoneCase{"window_task", [](X11Connection& x, Hwnd w) { return QueryWindowTask(x, w) == 0; }}),
@@ -57,6 +62,7 @@ TEST_F(XQueryTest, handles_that_were_never_windows_answer_nothing) {
         EXPECT_EQ(QueryParent(x(), never), 0);
         EXPECT_TRUE(QueryChildrenTopFirst(x(), never).empty());
         EXPECT_EQ(QueryNextSibling(x(), never), 0);
+        EXPECT_EQ(QueryOwner(x(), never), 0);
         EXPECT_EQ(QueryClassName(x(), never), "");
         EXPECT_EQ(QueryWindowText(x(), never), "");
         EXPECT_EQ(QueryWindowTask(x(), never), 0);
