@@ -337,20 +337,24 @@ TEST_F(InfoX11Test, json_escapes_control_characters_and_replaces_invalid_utf8) {
 }
 
 // A title that would recolour a terminal (ESC [ 3 1 m), ring its bell (BEL), send its cursor back
-// (CR) and end a line (the C1 NEL): shown as escapes as text, exact in JSON, raw nowhere.
+// (CR), end a line (the C1 NEL) and show the rest of the line right to left (U+202E, the
+// right-to-left override, then U+2069, which ends an isolate): shown as escapes as text, exact in
+// JSON, raw nowhere.
 TEST_F(InfoX11Test, control_characters_of_a_title_reach_the_output_as_escapes_never_raw) {
-    const std::string title = "\x1b[31mrot\a\rzurück \xC2\x85" "Ende";
+    const std::string title = "\x1b[31mrot\a\rzurück \xC2\x85" "Ende \u202etxt.exe\u2069";
     const TestWindows helper({"--title", title});
     const std::string top = std::to_string(helper.Id("top"));
-    const std::string shown = "\\e[31mrot\\x07\\rzurück \\u0085Ende";
+    const std::string shown = "\\e[31mrot\\x07\\rzurück \\u0085Ende \\u202etxt.exe\\u2069";
 
     const Outcome text = RunInfo({"window", top});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_TRUE(NoRawControlCharacters(text.out)) << text.out;
+    EXPECT_EQ(text.out.find("\u202e"), std::string::npos) << text.out;
     EXPECT_EQ(Lines(text.out).back(), "Fenstertext: " + shown);
     const Outcome tree = RunInfo({"tree", top});
     ASSERT_EQ(tree.exitCode, 0) << tree.err;
     EXPECT_TRUE(NoRawControlCharacters(tree.out)) << tree.out;
+    EXPECT_EQ(tree.out.find("\u202e"), std::string::npos) << tree.out;
     EXPECT_EQ(Lines(tree.out).front(), "Classname:FensterlotTest/Caption:" + shown + "/HWND: " + top);
 
     for (const std::vector<std::string>& args :
@@ -358,7 +362,8 @@ TEST_F(InfoX11Test, control_characters_of_a_title_reach_the_output_as_escapes_ne
         const Outcome json = RunInfo(args);
         ASSERT_EQ(json.exitCode, 0) << json.err;
         EXPECT_TRUE(IsCleanUtf8(json.out)) << json.out;
-        EXPECT_NE(json.out.find(R"("text":"\u001b[31mrot\u0007\u000dzurück \u0085Ende")"), std::string::npos)
+        EXPECT_NE(json.out.find(R"("text":"\u001b[31mrot\u0007\u000dzurück \u0085Ende )" "\u202etxt.exe\u2069\""),
+                  std::string::npos)
             << json.out;
         EXPECT_EQ(ParseObject(json.out).value("text").toString().toStdString(), title);
     }
