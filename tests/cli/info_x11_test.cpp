@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -223,7 +224,7 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
                                    "hWnd:  " + std::to_string(top) + " (" + Hex(top) + ")",
                                    "Klassenname: FensterlotTest",
                                    "Parenthwnd:  " + std::to_string(ParentOf(top)) + " (" + Hex(ParentOf(top)) + ")",
-                                   "Modulname: fensterlot-test",  // /proc/PID/comm keeps 15 bytes
+                                   "Modulname: fensterlot-testwindows",  // more than comm's 15 bytes
                                    std::string("Programmpfad: ") + FENSTERLOT_TESTWINDOWS,
                                    "Fenstertext: Prüffenster Schließen",
                                }));
@@ -236,11 +237,38 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
     EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(top));
     EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(ParentOf(top)));
     EXPECT_EQ(o.value("class").toString().toStdString(), "FensterlotTest");
-    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-test");
+    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-testwindows");
     EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_TESTWINDOWS);
     EXPECT_EQ(o.value("text").toString().toStdString(), "Prüffenster Schließen");
     EXPECT_EQ(o.value("instance").toString().toStdString(), "fensterlot-test");
     EXPECT_EQ(o.size(), 14);
+}
+
+// The kernel keeps 15 characters of a process's name ("xlogo-mit-sehr-"): the module is the whole
+// name the window's program was started under, here through a link to the helper.
+TEST_F(InfoX11Test, the_module_of_a_program_with_a_long_name_is_its_whole_name) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("fensterlot-long-name-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path link = folder / "xlogo-mit-sehr-langem-namen";
+    std::filesystem::create_symlink(FENSTERLOT_TESTWINDOWS, link);
+    {
+        const TestWindows helper(link.string(), {});
+        const std::string top = std::to_string(helper.Id("top"));
+        const Outcome text = RunInfo({"window", top});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        const std::vector<std::string> lines = Lines(text.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Modulname: xlogo-mit-sehr-langem-namen"), lines.end())
+            << text.out;
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "Programmpfad: " + std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string()),
+                  lines.end())
+            << text.out;
+        const Outcome json = RunInfo({"--json", "window", top});
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_EQ(ParseObject(json.out).value("module").toString().toStdString(), "xlogo-mit-sehr-langem-namen");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(InfoX11Test, at_names_the_deepest_window_under_the_point) {
