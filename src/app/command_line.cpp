@@ -36,7 +36,7 @@ std::optional<CallAnswer> AnswerCommandLine(std::span<const std::string_view> ar
     CallAnswer answer;
     if (const auto* error = std::get_if<cli::UsageError>(&read)) {
         answer.exitCode = cli::AnswerWrongCall(kTexts, *error, err);
-    } else if (const cli::CallArguments& call = std::get<cli::CallArguments>(read); call.request != cli::Request::Work) {
+    } else if (const auto& call = std::get<cli::CallArguments>(read); call.request != cli::Request::Work) {
         answer.exitCode = cli::AnswerRequest(kTexts, call.request, out);
     } else if (!call.words.empty()) {
         answer.exitCode = cli::AnswerWrongCall(kTexts, cli::SurplusArgument(call.words.front()), err);

@@ -49,7 +49,8 @@ int RunAncestors(const Command& command, winops::WindowSystem& ws, winops::Hwnd 
         case ChainEnd::Root:
             return kExitOk;
         case ChainEnd::Gone:
-            err << Message("das Fenster " + Describe(chain.at) + " ist verschwunden, ehe sein Elternfenster gelesen war");
+            err << Message("das Fenster " + Describe(chain.at) +
+                           " ist verschwunden, ehe sein Elternfenster gelesen war");
             return kExitNoWindow;
         case ChainEnd::Loop:
             err << Message("die Kette der Elternfenster kehrt bei " + Describe(chain.at) + " in sich zurück");

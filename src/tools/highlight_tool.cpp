@@ -22,7 +22,8 @@ int ConnectionLost(const HighlightPlatform& platform, std::ostream& err) {
 
 int RunHighlightTool(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
     const auto parsed = ParseHighlightCommandLine(args);
-    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) return cli::AnswerWrongCall(HighlightTexts(), *error, err);
+    if (const auto* error = std::get_if<cli::UsageError>(&parsed))
+        return cli::AnswerWrongCall(HighlightTexts(), *error, err);
     const HighlightCommand& command = std::get<HighlightCommand>(parsed);
     if (command.request != cli::Request::Work) return cli::AnswerRequest(HighlightTexts(), command.request, out);
 

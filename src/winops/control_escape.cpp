@@ -26,12 +26,13 @@ bool IsInvisibleFormatting(std::uint32_t c) {
            c == 0xFEFF;
 }
 
-// The code point of a well-formed UTF-8 character of `length` bytes.
+// The code point of one well-formed UTF-8 character.
 std::uint32_t CodePoint(std::string_view character) {
     const auto lead = static_cast<unsigned char>(character[0]);
     if (character.size() == 1) return lead;
     std::uint32_t c = lead & (0x7Fu >> character.size());
-    for (std::size_t i = 1; i < character.size(); ++i) c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
+    for (std::size_t i = 1; i < character.size(); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
     return c;
 }
 
