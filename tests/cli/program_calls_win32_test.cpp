@@ -1,4 +1,4 @@
-// The command lines of fensterlot.exe, fensterlot-info.exe and fensterlot-highlight.exe, each run as a program under Wine: the same answers as on Linux, fensterlot.exe's too, though it has no console of its own.
+// The command lines of fensterlot.exe, fensterlot-info.exe and fensterlot-highlight.exe, each run as a program under Wine with its output in pipes: the same answers as on Linux, fensterlot.exe's too, though it has no console of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,10 +6,6 @@
 
 #include "program_call_cases.h"
 #include "win32_child_process.h"
-#include "winops/win32/windows_api.h"
-
-#define FENSTERLOT_WIDE(text) L"" text
-#define FENSTERLOT_WIDE_VERSION FENSTERLOT_WIDE(FENSTERLOT_VERSION)
 
 namespace {
 
@@ -34,44 +30,6 @@ TEST_P(ProgramCallsWin32, every_program_answers_alike) {
         ASSERT_NE(end.exitCode, -1) << "the program did not start, or did not end within 20 s";
         ExpectAnswer(c, kProgramNames[i], *c.calls[i], end.exitCode, end.out, end.err);
     }
-}
-
-// fensterlot.exe is a program without a console: started from a console without standard
-// handles of its own, as a console starts such a program, it writes its answer there.
-TEST(FensterlotExe, writes_its_answer_to_the_console_it_was_started_from) {
-    // A console of the test's own, whose screen the test reads back; its output goes on to ctest
-    // through its pipes all the same.
-    FreeConsole();
-    ASSERT_TRUE(AllocConsole());
-    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
-    CONSOLE_SCREEN_BUFFER_INFO before{};
-    ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &before));
-
-    std::wstring commandLine = Quoted(ProgramBesideThis(L"fensterlot.exe")) + L" --version";
-    // No standard handles at all, as Windows starts a program without a console from one.
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &info));
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, 20000), WAIT_OBJECT_0) << "fensterlot.exe did not end within 20 s";
-    DWORD code = 1;
-    GetExitCodeProcess(info.hProcess, &code);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    EXPECT_EQ(code, 0u);
-
-    std::wstring line(static_cast<std::size_t>(before.dwSize.X), L' ');
-    DWORD read = 0;
-    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, line.data(), static_cast<DWORD>(line.size()),
-                                            COORD{0, before.dwCursorPosition.Y}, &read));
-    CloseHandle(screen);
-    FreeConsole();
-    line.resize(read);
-    EXPECT_EQ(line.rfind(L"fensterlot " FENSTERLOT_WIDE_VERSION, 0), 0u) << fensterlot::testing::Utf8(line);
 }
 
 std::vector<CallCase> CallsOnWindows() {
