@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "cli/program_call.h"
 #include "cli/session_messages.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
@@ -28,7 +29,7 @@ namespace {
 [[noreturn]] void EndForLostConnection() {
     const std::string line = cli::ConnectionLostLine(ProgramTexts().name, winops::x11::kConnectionLostLine);
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    std::_Exit(1);
+    std::_Exit(cli::kExitNoWindow);
 }
 
 // Whether Qt's own connection to the X server, its xcb plugin's, has broken.
