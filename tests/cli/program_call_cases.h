@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <ostream>
@@ -21,8 +22,8 @@ struct Call {
     std::string says;
 };
 
-// "$P" stands for the program's name in the texts of a case, "$X" for the display of an X server
-// of the test's own in its environment.
+// "$P" stands for the program's name in what stdout begins with, "$X" for the display of an X
+// server of the test's own in the environment.
 struct CallCase {
     const char* name;
     std::vector<std::string> environment;  // the window-system variables, in place of the test's own
@@ -50,7 +51,7 @@ inline void ExpectAnswer(const CallCase& c, const std::string& program, const Ca
     else
         EXPECT_EQ(out.rfind(outBegins, 0), 0u) << out;
 
-    const std::string says = Replaced(call.says, "$P", program);
+    const std::string& says = call.says;
     if (says.empty()) {
         EXPECT_EQ(err, "");
     } else {
