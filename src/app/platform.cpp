@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/command_line.h"
 #include "app/platforms.h"
+#include "cli/session_messages.h"
 #include "winops/window_system_choice.h"
 
 namespace app {
@@ -20,17 +22,14 @@ std::unique_ptr<Platform> OpenPlatform(const char* programPath) {
         case winops::SessionWindowSystem::Sway:
             return OpenSwayPlatform(programPath);
         case winops::SessionWindowSystem::OtherWayland:
-            std::fputs("fensterlot: dieser Wayland-Compositor wird nicht unterstützt; Fensterlot läuft unter sway "
-                       "(mit SWAYSOCK) und unter X11, auch unter Xwayland: \"env -u WAYLAND_DISPLAY fensterlot\"\n",
-                       stderr);
+            std::fputs(cli::OtherWaylandLine(ProgramTexts().name, std::getenv("WAYLAND_DISPLAY")).c_str(), stderr);
             return nullptr;
         case winops::SessionWindowSystem::X11:
             break;
     }
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
-        std::fputs("fensterlot: keine X-Anzeige gesetzt (DISPLAY ist leer); in einer grafischen Sitzung starten, "
-                   "oder mit einem X-Server, z. B. \"Xvfb :1 & DISPLAY=:1 fensterlot\"\n", stderr);
+        std::fputs(cli::NoXServerLine(ProgramTexts().name, display).c_str(), stderr);
         return nullptr;
     }
     return OpenX11Platform(programPath, display);

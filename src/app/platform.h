@@ -18,7 +18,8 @@ public:
 
 // Opens the platform of the session: on Windows, Win32; elsewhere sway where WAYLAND_DISPLAY and
 // SWAYSOCK are set, else X11 on DISPLAY. Where it cannot, it writes one line to stderr that says why and what to do, and gives
-// null. `programPath` is the program's argv[0]; the command line is not read beyond it.
+// null. `programPath` is the program's argv[0] (null where there is none); the command line has
+// been answered before (command_line.h), and nothing past the program's name reaches the toolkit.
 std::unique_ptr<Platform> OpenPlatform(const char* programPath);
 
 }  // namespace app

@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_line.h"
+#include "cli/program_call.h"
+#include "cli/session_messages.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
 #include "winops/x11/x11_connection_lost.h"
@@ -24,9 +27,9 @@ namespace {
 // Says that the connection to the X server broke and ends the program at once, from whatever
 // handler it is called: nothing that would still talk to the server runs after it.
 [[noreturn]] void EndForLostConnection() {
-    const std::string_view line = winops::x11::kConnectionLostLine;
+    const std::string line = cli::ConnectionLostLine(ProgramTexts().name, winops::x11::kConnectionLostLine);
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    std::_Exit(1);
+    std::_Exit(cli::kExitNoWindow);
 }
 
 // Whether Qt's own connection to the X server, its xcb plugin's, has broken.
@@ -103,8 +106,7 @@ bool DisplayAnswers(const char* display) {
 
 std::unique_ptr<Platform> OpenX11Platform(const char* programPath, const char* display) {
     if (!DisplayAnswers(display)) {
-        std::fprintf(stderr, "fensterlot: die X-Anzeige %s antwortet nicht; läuft dort ein X-Server, und ist der "
-                     "Zugriff erlaubt (xhost, XAUTHORITY)?\n", display);
+        std::fputs(cli::NoXServerLine(ProgramTexts().name, display).c_str(), stderr);
         return nullptr;
     }
     // The window-system operations name windows by their X ids, so the windows must be Qt's X11 ones.
@@ -114,7 +116,7 @@ std::unique_ptr<Platform> OpenX11Platform(const char* programPath, const char* d
     QGuiApplication::setDesktopFileName("fensterlot");
     auto platform = std::make_unique<X11Platform>(programPath);
     if (!platform->Ok()) {
-        std::fprintf(stderr, "fensterlot: keine Verbindung zur X-Anzeige %s\n", display);
+        std::fputs(cli::NoXServerLine(ProgramTexts().name, display).c_str(), stderr);
         return nullptr;
     }
     return platform;

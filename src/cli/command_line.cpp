@@ -1,16 +1,12 @@
 // What fensterlot-info is asked to do, read from its arguments, and the texts it prints about itself.
 #include "cli/command_line.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "cli/handle_argument.h"
-
-#ifndef FENSTERLOT_VERSION
-#define FENSTERLOT_VERSION "unbekannt"
-#endif
 
 namespace cli {
 namespace {
@@ -22,10 +18,34 @@ constexpr std::string_view kUsage =
     "        fensterlot-info [--json] ancestors HANDLE\n"
     "        fensterlot-info --help | --version\n";
 
-bool IsOption(std::string_view arg) {
-    // A minus sign before a digit starts a negative number (a handle or a coordinate).
-    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
-}
+constexpr std::string_view kHelp =
+    "Zeigt, was ein Fenster ist, wie es das Fensterlot-Hauptfenster und die Liste der\n"
+    "Tochterfenster zeigen.\n"
+    "\n"
+    "  at X Y          die sieben Angaben des Fensters am Bildschirmpunkt X, Y\n"
+    "  window HANDLE   die sieben Angaben des Fensters HANDLE\n"
+    "  tree [HANDLE]   HANDLE (ohne: das Wurzelfenster) und alle Nachkommen, eine Zeile\n"
+    "                  je Fenster, zwei Leerzeichen Einzug je Ebene\n"
+    "  ancestors HANDLE\n"
+    "                  HANDLE und seine Eltern bis zum Wurzelfenster, eine Zeile je\n"
+    "                  Fenster, HANDLE zuerst\n"
+    "  --json          dasselbe als JSON, mit den rohen Werten: null für ein Fenster\n"
+    "                  ohne Text oder ohne eigene Klasse; dazu je Fenster x, y, width,\n"
+    "                  height (das äußere Rechteck mit Rand), border_width, map_state\n"
+    "                  und instance\n"
+    "  --help, -h      diese Hilfe\n"
+    "  --version       die Version\n"
+    "\n"
+    "HANDLE ist dezimal (\" 4660\", \"4660\", \"-200\") oder hexadezimal mit 0x (\"0x1234\");\n"
+    "at und window zeigen hWnd und Parenthwnd dezimal, die hexadezimale Form dahinter.\n"
+    "Gefragt wird sway, wo WAYLAND_DISPLAY und SWAYSOCK gesetzt sind, sonst der X-Server\n"
+    "aus DISPLAY; unter Windows Windows selbst.\n"
+    "Exit-Status: 0 gut, 1 kein solches Fenster, keine Verbindung zum X-Server oder zu\n"
+    "sway oder die Verbindung abgebrochen, 2 falscher Aufruf.\n";
+
+constexpr ProgramTexts kTexts{"fensterlot-info", kUsage, kHelp};
+
+constexpr std::array<std::string_view, 1> kOwnOptions{"--json"};
 
 // A screen coordinate: a decimal integer as a point packs it, signed 16 bits.
 std::optional<int> ParseCoordinate(std::string_view text) {
@@ -40,44 +60,23 @@ std::optional<int> ParseCoordinate(std::string_view text) {
 
 UsageError Wrong(std::string message) { return UsageError{std::move(message)}; }
 
-std::string Quoted(std::string_view text) { return "»" + std::string(text) + "«"; }
-
 }  // namespace
 
 std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_view> args) {
+    const auto read = ReadCallArguments(args, kOwnOptions);
+    if (const auto* error = std::get_if<UsageError>(&read)) return *error;
+    const CallArguments& call = std::get<CallArguments>(read);
     Command command;
-    bool help = false;
-    bool version = false;
-    bool optionsEnded = false;
-    std::vector<std::string_view> words;
-    for (std::string_view arg : args) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--json") {
-            command.json = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            help = true;
-        } else if (!optionsEnded && arg == "--version") {
-            version = true;
-        } else if (!optionsEnded && IsOption(arg)) {
-            return Wrong("unbekannte Option " + Quoted(arg));
-        } else {
-            words.push_back(arg);
-        }
-    }
-    if (help || version) {
-        command.action = help ? Action::Help : Action::Version;
+    command.json = !call.options.empty();
+    if (call.request != Request::Work) {
+        command.action = call.request == Request::Help ? Action::Help : Action::Version;
         return command;
     }
+    const std::span<const std::string_view> words = call.words;
     if (words.empty()) return Wrong("kein Befehl angegeben");
 
     const std::string_view verb = words.front();
-    const std::span<const std::string_view> rest = std::span(words).subspan(1);
-    auto handle = [](std::string_view text) -> std::variant<winops::Hwnd, UsageError> {
-        if (auto value = ParseHandleArgument(text)) return *value;
-        return Wrong(Quoted(text) + " ist kein Fensterhandle (dezimal oder 0x hexadezimal)");
-    };
-
+    const std::span<const std::string_view> rest = words.subspan(1);
     if (verb == "at") {
         if (rest.size() != 2) return Wrong("at braucht zwei Zahlen: X Y");
         const auto x = ParseCoordinate(rest[0]);
@@ -90,7 +89,7 @@ std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_v
     }
     // The handle argument: its value, and its text as written, which the messages name.
     auto take = [&](std::string_view text) -> std::optional<UsageError> {
-        auto value = handle(text);
+        auto value = ReadHandleArgument(text);
         if (auto* error = std::get_if<UsageError>(&value)) return *error;
         command.handle = std::get<winops::Hwnd>(value);
         command.handleText = std::string(text);
@@ -113,36 +112,6 @@ std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_v
     return Wrong("unbekannter Befehl " + Quoted(verb));
 }
 
-std::string_view UsageText() { return kUsage; }
-
-std::string HelpText() {
-    return std::string(kUsage) +
-           "\n"
-           "Zeigt, was ein Fenster ist, wie es das Fensterlot-Hauptfenster und die Liste der\n"
-           "Tochterfenster zeigen.\n"
-           "\n"
-           "  at X Y          die sieben Angaben des Fensters am Bildschirmpunkt X, Y\n"
-           "  window HANDLE   die sieben Angaben des Fensters HANDLE\n"
-           "  tree [HANDLE]   HANDLE (ohne: das Wurzelfenster) und alle Nachkommen, eine Zeile\n"
-           "                  je Fenster, zwei Leerzeichen Einzug je Ebene\n"
-           "  ancestors HANDLE\n"
-           "                  HANDLE und seine Eltern bis zum Wurzelfenster, eine Zeile je\n"
-           "                  Fenster, HANDLE zuerst\n"
-           "  --json          dasselbe als JSON, mit den rohen Werten: null für ein Fenster\n"
-           "                  ohne Text oder ohne eigene Klasse; dazu je Fenster x, y, width,\n"
-           "                  height (das äußere Rechteck mit Rand), border_width, map_state\n"
-           "                  und instance\n"
-           "  --help          diese Hilfe\n"
-           "  --version       die Version\n"
-           "\n"
-           "HANDLE ist dezimal (\" 4660\", \"4660\", \"-200\") oder hexadezimal mit 0x (\"0x1234\");\n"
-           "at und window zeigen hWnd und Parenthwnd dezimal, die hexadezimale Form dahinter.\n"
-           "Gefragt wird sway, wo WAYLAND_DISPLAY und SWAYSOCK gesetzt sind, sonst der X-Server\n"
-           "aus DISPLAY; unter Windows Windows selbst.\n"
-           "Exit-Status: 0 gut, 1 kein solches Fenster oder keine Verbindung zum X-Server oder\n"
-           "zu sway, 2 falscher Aufruf.\n";
-}
-
-std::string VersionText() { return std::string("fensterlot-info ") + FENSTERLOT_VERSION + "\n"; }
+const ProgramTexts& InfoTexts() { return kTexts; }
 
 }  // namespace cli

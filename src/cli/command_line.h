@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/program_call.h"
 #include "winops/records.h"
 
 namespace cli {
@@ -22,18 +23,11 @@ struct Command {
     std::string handleText;              // the handle as it was written, for messages; empty when none
 };
 
-// Wrong usage: what was wrong, in one line.
-struct UsageError {
-    std::string message;
-};
-
-// Reads the arguments after the program name. Options (--json, --help, -h, --version) may stand
-// anywhere; "-200" is a handle, not an option.
+// Reads the arguments after the program name, in the manner of every program (program_call.h):
+// options (--json, --help, -h, --version) may stand anywhere; "-200" is a handle, not an option.
 std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_view> args);
 
-// The usage lines, printed with a usage error and at the top of --help.
-std::string_view UsageText();
-std::string HelpText();
-std::string VersionText();
+// fensterlot-info's name, usage lines and help.
+const ProgramTexts& InfoTexts();
 
 }  // namespace cli

@@ -21,4 +21,9 @@ std::optional<winops::Hwnd> ParseHandleArgument(std::string_view text) {
     return winops::ReadHandleText(text);
 }
 
+std::variant<winops::Hwnd, UsageError> ReadHandleArgument(std::string_view text) {
+    if (const auto handle = ParseHandleArgument(text)) return *handle;
+    return NotAHandle(text);
+}
+
 }  // namespace cli

@@ -3,7 +3,9 @@
 
 #include <optional>
 #include <string_view>
+#include <variant>
 
+#include "cli/program_call.h"
 #include "winops/records.h"
 
 namespace cli {
@@ -12,5 +14,8 @@ namespace cli {
 // hexadecimal 32-bit value, where 0x80000000 and above stand for the negative handles, as a handle
 // is held signed. Anything else, or a number outside the 32 bits, is no handle.
 std::optional<winops::Hwnd> ParseHandleArgument(std::string_view text);
+
+// The same, or the wrong call that every program makes of an argument that is no handle.
+std::variant<winops::Hwnd, UsageError> ReadHandleArgument(std::string_view text);
 
 }  // namespace cli

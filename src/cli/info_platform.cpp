@@ -5,6 +5,8 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/command_line.h"
+#include "cli/session_messages.h"
 #include "winops/sway/sway_open.h"
 #include "winops/window_system_choice.h"
 #include "winops/x11/x11_connection_lost.h"
@@ -12,11 +14,6 @@
 
 namespace cli {
 namespace {
-
-const char* Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 class X11Info final : public InfoPlatform {
 public:
@@ -53,20 +50,20 @@ private:
 }  // namespace
 
 std::unique_ptr<InfoPlatform> OpenInfoPlatform(std::ostream& err) {
+    const std::string_view program = InfoTexts().name;
     switch (winops::ChooseWindowSystem()) {
         case winops::SessionWindowSystem::Sway:
             if (auto ws = winops::sway::OpenSwayWindowSystem()) return std::make_unique<SwayInfo>(std::move(ws));
-            err << "fensterlot-info: keine Verbindung zu sway (SWAYSOCK=" << Variable("SWAYSOCK") << ")\n";
+            err << NoSwayLine(program, std::getenv("SWAYSOCK"));
             return nullptr;
         case winops::SessionWindowSystem::OtherWayland:
-            err << "fensterlot-info: dieser Wayland-Compositor wird nicht unterstützt; unterstützt sind sway "
-                   "(SWAYSOCK) und X11 (DISPLAY)\n";
+            err << OtherWaylandLine(program, std::getenv("WAYLAND_DISPLAY"));
             return nullptr;
         case winops::SessionWindowSystem::X11:
             break;
     }
     if (auto ws = winops::x11::OpenX11WindowSystem(nullptr)) return std::make_unique<X11Info>(std::move(ws));
-    err << "fensterlot-info: keine Verbindung zum X-Server (DISPLAY=" << Variable("DISPLAY") << ")\n";
+    err << NoXServerLine(program, std::getenv("DISPLAY"));
     return nullptr;
 }
 

@@ -18,8 +18,8 @@ public:
     virtual winops::WindowSystem& ws() = 0;
     // The top of the chain of parents above every window: the start of a tree without handle.
     virtual winops::Hwnd Root() = 0;
-    // Whether the connection has broken, so that the answers since are no result; and the one line
-    // said on stderr then.
+    // Whether the connection has broken, so that the answers since are no result; and the window
+    // system's sentence for it, said on stderr then (session_messages.h).
     virtual bool Broken() const = 0;
     virtual std::string_view LostLine() const = 0;
 };

@@ -18,14 +18,16 @@
 namespace cli {
 namespace {
 
-constexpr std::string_view kProgram = "fensterlot-info: ";
+// One line on stderr, with the program's name.
+std::string Message(std::string_view text) { return MessageLine(InfoTexts().name, text); }
 
 // A handle the user did not write, for messages: decimal and hex.
 std::string Describe(winops::Hwnd hwnd) { return std::to_string(hwnd) + " (" + winops::HandleHexText(hwnd) + ")"; }
 
-// The handle of a command, for messages: as the user wrote it, where the user wrote one.
-std::string DescribeHandle(const Command& command, winops::Hwnd hwnd) {
-    return command.handleText.empty() ? Describe(hwnd) : "»" + command.handleText + "«";
+// That the command's handle names no window: as the user wrote it, where the user wrote one.
+std::string NoWindow(const Command& command, winops::Hwnd hwnd) {
+    return command.handleText.empty() ? "kein Fenster mit dem Handle " + Describe(hwnd)
+                                      : NoWindowWithHandle(command.handleText);
 }
 
 bool NamesAWindow(winops::WindowSystem& ws, winops::Hwnd hwnd) {
@@ -47,11 +49,11 @@ int RunAncestors(const Command& command, winops::WindowSystem& ws, winops::Hwnd 
         case ChainEnd::Root:
             return kExitOk;
         case ChainEnd::Gone:
-            err << kProgram << "das Fenster " << Describe(chain.at)
-                << " ist verschwunden, ehe sein Elternfenster gelesen war\n";
+            err << Message("das Fenster " + Describe(chain.at) +
+                           " ist verschwunden, ehe sein Elternfenster gelesen war");
             return kExitNoWindow;
         case ChainEnd::Loop:
-            err << kProgram << "die Kette der Elternfenster kehrt bei " << Describe(chain.at) << " in sich zurück\n";
+            err << Message("die Kette der Elternfenster kehrt bei " + Describe(chain.at) + " in sich zurück");
             return kExitNoWindow;
         case ChainEnd::ConnectionBroken:
         case ChainEnd::OutputFailed:
@@ -64,19 +66,10 @@ int RunAncestors(const Command& command, winops::WindowSystem& ws, winops::Hwnd 
 
 int RunWithoutWindowSystem(const std::variant<Command, UsageError>& parsed, std::ostream& out,
                            std::ostream& err) {
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        err << kProgram << error->message << '\n' << UsageText();
-        return kExitUsage;
-    }
+    if (const auto* error = std::get_if<UsageError>(&parsed)) return AnswerWrongCall(InfoTexts(), *error, err);
     const Command& command = std::get<Command>(parsed);
-    if (command.action == Action::Help) {
-        out << HelpText();
-        return kExitOk;
-    }
-    if (command.action == Action::Version) {
-        out << VersionText();
-        return kExitOk;
-    }
+    if (command.action == Action::Help) return AnswerRequest(InfoTexts(), Request::Help, out);
+    if (command.action == Action::Version) return AnswerRequest(InfoTexts(), Request::Version, out);
     return kNeedsWindowSystem;
 }
 
@@ -87,7 +80,7 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
         case Action::At:
             hwnd = ws.WindowFromPoint(winops::MakePointValue(command.x, command.y));
             if (hwnd == 0) {
-                err << kProgram << "kein Fenster am Punkt " << command.x << ", " << command.y << '\n';
+                err << Message("kein Fenster am Punkt " + std::to_string(command.x) + ", " + std::to_string(command.y));
                 return kExitNoWindow;
             }
             break;
@@ -96,7 +89,7 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
         case Action::Ancestors:
             hwnd = command.handle.value_or(root);
             if (!NamesAWindow(ws, hwnd)) {
-                err << kProgram << "kein Fenster mit dem Handle " << DescribeHandle(command, hwnd) << '\n';
+                err << Message(NoWindow(command, hwnd));
                 return kExitNoWindow;
             }
             break;

@@ -5,14 +5,13 @@
 #include <variant>
 
 #include "cli/command_line.h"
+#include "cli/program_call.h"
 #include "cli/tree_walk.h"
 #include "winops/window_system.h"
 
 namespace cli {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitNoWindow = 1;  // no such window, or no window system to ask
-inline constexpr int kExitUsage = 2;
+// The exit codes are every program's (program_call.h).
 inline constexpr int kNeedsWindowSystem = -1;  // no exit code: the command is still to be run
 
 // Runs an At, Window, Tree or Ancestors command against `ws`, whose root window is `root` (the

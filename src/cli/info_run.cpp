@@ -8,6 +8,7 @@
 
 #include "cli/info_platform.h"
 #include "cli/info_program.h"
+#include "cli/session_messages.h"
 
 namespace cli {
 namespace {
@@ -43,7 +44,7 @@ int RunInfo(const std::vector<std::string_view>& args, std::ostream& out, std::o
         // A server gone meanwhile answered the rest as if every window had gone with it:
         // particulars left empty, or a tree cut short, are no result.
         if (platform->Broken()) {
-            err << platform->LostLine();
+            err << ConnectionLostLine(InfoTexts().name, platform->LostLine());
             return kExitNoWindow;
         }
     }

@@ -19,13 +19,14 @@ public:
     // Waits that long, or until a request to end comes; false when the connection to the window
     // system broke meanwhile.
     virtual bool Wait(double seconds) = 0;
-    // Whether the connection has broken, and the one line said on stderr then.
+    // Whether the connection has broken, and the window system's sentence for it, said on stderr
+    // then (cli/session_messages.h).
     virtual bool Broken() const = 0;
     virtual std::string_view LostLine() const = 0;
 };
 
-// The platform's window system, opened; null, with the line to say on stderr in `whyNot`, when it
-// cannot be reached.
+// The platform's window system, opened; null, with the whole line to say on stderr in `whyNot`,
+// when it cannot be reached.
 std::unique_ptr<HighlightPlatform> OpenHighlightPlatform(std::string& whyNot);
 
 }  // namespace tools

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 
+#include "cli/session_messages.h"
 #include "tools/end_signals.h"
+#include "tools/highlight_command_line.h"
 #include "tools/highlight_platform.h"
 #include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
@@ -54,7 +57,7 @@ bool X11Highlight::Wait(double seconds) {
 std::unique_ptr<HighlightPlatform> OpenHighlightPlatform(std::string& whyNot) {
     auto platform = std::make_unique<X11Highlight>();
     if (!platform->opened()) {
-        whyNot = "fensterlot-highlight: keine Verbindung zur X-Anzeige (DISPLAY)\n";
+        whyNot = cli::NoXServerLine(HighlightTexts().name, std::getenv("DISPLAY"));
         return nullptr;
     }
     return platform;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "winops/utf8.h"
 
@@ -12,17 +13,33 @@ namespace {
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kFirstNonAscii = 0x80;
-// U+0080 to U+009F in UTF-8: 0xC2 followed by 0x80 to 0x9F.
-constexpr unsigned char kC1Lead = 0xC2;
-constexpr unsigned char kC1Last = 0x9F;
 
 constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
 
 bool IsC0OrDelete(unsigned char c) { return c < kFirstPrintable || c == kDelete; }
 
-// What the text holds at a position: a character shown as it is, a control character, or bytes
-// that are no UTF-8 (a terminal that reads 8-bit codes takes 0x80 to 0x9F for controls).
-enum class Part { Shown, C0OrDelete, C1, IllFormed };
+// The characters a terminal obeys without showing them, beyond C0 and C1: the bidirectional
+// embeddings, overrides and isolates (which reorder what follows on the line), the zero-width
+// characters and marks, the byte order mark, and the line and paragraph separators.
+bool IsInvisibleFormatting(std::uint32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0xFEFF;
+}
+
+// The code point of one well-formed UTF-8 character.
+std::uint32_t CodePoint(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1) return lead;
+    std::uint32_t c = lead & (0x7Fu >> character.size());
+    for (std::size_t i = 1; i < character.size(); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
+    return c;
+}
+
+// What the text holds at a position: a character shown as it is, a control character (C1 or an
+// invisible formatting character, written as \uXXXX), or bytes that are no UTF-8 (a terminal that
+// reads 8-bit codes takes 0x80 to 0x9F for controls).
+enum class Part { Shown, C0OrDelete, Unicode, IllFormed };
 
 Part PartAt(std::string_view rest, std::size_t* length) {
     const auto c = static_cast<unsigned char>(rest[0]);
@@ -32,8 +49,9 @@ Part PartAt(std::string_view rest, std::size_t* length) {
     const Utf8Part part = FirstUtf8Part(rest);
     *length = part.length;
     if (!part.wellFormed) return Part::IllFormed;
-    const bool c1 = c == kC1Lead && static_cast<unsigned char>(rest[1]) <= kC1Last;
-    return c1 ? Part::C1 : Part::Shown;
+    const std::uint32_t codePoint = CodePoint(rest.substr(0, part.length));
+    const bool c1 = codePoint <= 0x9F;
+    return c1 || IsInvisibleFormatting(codePoint) ? Part::Unicode : Part::Shown;
 }
 
 void AppendHex(std::string& out, unsigned char c) {
@@ -57,10 +75,13 @@ std::string EscapeControlCharacters(std::string_view text) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (part) {
             case Part::Shown: out.append(text.substr(i, length)); break;
-            case Part::C1:
-                out += "\\u00";
-                AppendHex(out, static_cast<unsigned char>(text[i + 1]));
+            case Part::Unicode: {
+                const std::uint32_t codePoint = CodePoint(text.substr(i, length));
+                out += "\\u";
+                AppendHex(out, static_cast<unsigned char>(codePoint >> 8));
+                AppendHex(out, static_cast<unsigned char>(codePoint & 0xFF));
                 break;
+            }
             case Part::IllFormed:
                 for (std::size_t j = 0; j < length; ++j) {
                     out += "\\x";

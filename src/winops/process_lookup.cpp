@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace winops {
@@ -21,7 +22,35 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// The kernel keeps a process name of at most 15 bytes (TASK_COMM_LEN, 16 with its NUL).
+constexpr std::size_t kKernelNameLength = 15;
+// Of the command line, as much as a first word that is a file's path can take.
+constexpr std::size_t kFirstWordLength = 4096;
+
+// A file name's last part: what follows its last slash.
+std::string_view BaseName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The first word of a process's command line, up to its NUL; empty where there is none to read.
+std::string FirstCommandLineWord(Htask pid) {
+    std::ifstream cmdline(ProcEntry(pid, "cmdline"), std::ios::binary);
+    std::string word(kFirstWordLength, '\0');
+    cmdline.read(word.data(), static_cast<std::streamsize>(word.size()));
+    word.resize(static_cast<std::size_t>(cmdline.gcount()));
+    return word.substr(0, word.find('\0'));
+}
+
 }  // namespace
+
+std::string FullProcessName(std::string_view name, std::string_view commandLine, std::string_view program) {
+    if (name.size() != kKernelNameLength) return std::string(name);
+    const std::string_view firstWord = commandLine.substr(0, commandLine.find('\0'));
+    for (const std::string_view candidate : {BaseName(firstWord), BaseName(program)})
+        if (candidate.size() > name.size() && candidate.starts_with(name)) return std::string(candidate);
+    return std::string(name);
+}
 
 std::optional<std::string> ProcessModuleName(Htask pid) {
     if (pid <= 0) return std::nullopt;
@@ -29,7 +58,10 @@ std::optional<std::string> ProcessModuleName(Htask pid) {
     if (!comm) return std::nullopt;
     std::string name;
     if (!std::getline(comm, name)) return std::nullopt;
-    return name;
+    // Only a name of the full length may have been cut; the command line and the program file are
+    // read only then.
+    if (name.size() != kKernelNameLength) return name;
+    return FullProcessName(name, FirstCommandLineWord(pid), ProcessProgramPath(pid));
 }
 
 std::string ProcessProgramPath(Htask pid) {

@@ -139,7 +139,7 @@ protected:
 TEST_P(ProgramWhenTheServerDies, ends_within_a_second_with_exit_code_1_and_one_german_line) {
     (this->*GetParam().reach)();
     if (HasFatalFailure()) return;
-    ExpectEndForServerGone(*program, server.Kill());
+    ExpectEndForServerGone(*program, "fensterlot", server.Kill());
 }
 
 INSTANTIATE_TEST_SUITE_P(XServerDies, ProgramWhenTheServerDies,

@@ -136,10 +136,5 @@ TEST(CommandLineTest, a_double_dash_ends_the_options) {
     EXPECT_EQ(std::get<Command>(negative).handle, -1);
 }
 
-TEST(CommandLineTest, the_help_begins_with_the_usage_and_the_version_names_the_program) {
-    EXPECT_EQ(HelpText().rfind(std::string(UsageText()), 0), 0u);
-    EXPECT_EQ(VersionText().rfind("fensterlot-info ", 0), 0u);
-}
-
 }  // namespace
 }  // namespace cli

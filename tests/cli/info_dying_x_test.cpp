@@ -98,10 +98,10 @@ TEST_P(InfoMidCommand, ends_within_a_second_with_exit_code_1_and_one_line_and_pr
     ASSERT_TRUE(WaitFor([&] { return relay.HoldsAnswers() || !info.Running(); })) << "it never asked for more";
     ASSERT_TRUE(info.Running()) << "it ended with only part of the server's answers";
     if (GetParam().output == Output::None) {
-        ExpectEndForServerGone(info, server.Kill());
+        ExpectEndForServerGone(info, "fensterlot-info", server.Kill());
         return;
     }
-    const auto end = ExpectEndWithTheLine(info, server.Kill());
+    const auto end = ExpectEndWithTheLine(info, "fensterlot-info", server.Kill());
     ASSERT_TRUE(end);
     const std::string& part = end->out;
     ASSERT_LT(part.size(), whole.size()) << "the whole tree, though the server died before it was read";

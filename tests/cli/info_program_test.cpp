@@ -115,7 +115,7 @@ TEST_F(InfoProgramTest, a_handle_or_point_naming_no_window_fails_with_one_line) 
 TEST_F(InfoProgramTest, wrong_usage_exits_2_with_the_usage_on_stderr) {
     EXPECT_EQ(Run({"window"}), kExitUsage);
     EXPECT_EQ(out.str(), "");
-    EXPECT_NE(err.str().find(UsageText()), std::string::npos);
+    EXPECT_NE(err.str().find(InfoTexts().usage), std::string::npos);
     EXPECT_EQ(Run({"--nonsense"}), kExitUsage);
     EXPECT_EQ(Run({}), kExitUsage);
 }

@@ -1,4 +1,4 @@
-// fensterlot-info as a program on a headless sway: the tree as sway's own walked, a view's task, and the lines where it cannot ask.
+// fensterlot-info as a program on a headless sway: the tree as sway's own walked, and a view's task.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -129,22 +129,6 @@ TEST_F(InfoOnSway, window_names_its_process) {
         ++checked;
     });
     EXPECT_EQ(checked, 2);
-}
-
-TEST(InfoWithoutSway, another_wayland_compositor_is_named_unsupported) {
-    const Outcome outcome = RunInfo({"tree"}, {"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err,
-              "fensterlot-info: dieser Wayland-Compositor wird nicht unterstützt; unterstützt sind sway (SWAYSOCK) "
-              "und X11 (DISPLAY)\n");
-}
-
-TEST(InfoWithoutSway, unreachable_sway_says_so) {
-    const Outcome outcome = RunInfo({"tree"}, {"WAYLAND_DISPLAY=wayland-0", "SWAYSOCK=/nonexistent/sway-ipc.sock"});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "fensterlot-info: keine Verbindung zu sway (SWAYSOCK=/nonexistent/sway-ipc.sock)\n");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -223,7 +224,7 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
                                    "hWnd:  " + std::to_string(top) + " (" + Hex(top) + ")",
                                    "Klassenname: FensterlotTest",
                                    "Parenthwnd:  " + std::to_string(ParentOf(top)) + " (" + Hex(ParentOf(top)) + ")",
-                                   "Modulname: fensterlot-test",  // /proc/PID/comm keeps 15 bytes
+                                   "Modulname: fensterlot-testwindows",  // more than comm's 15 bytes
                                    std::string("Programmpfad: ") + FENSTERLOT_TESTWINDOWS,
                                    "Fenstertext: Prüffenster Schließen",
                                }));
@@ -236,7 +237,7 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
     EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(top));
     EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(ParentOf(top)));
     EXPECT_EQ(o.value("class").toString().toStdString(), "FensterlotTest");
-    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-test");
+    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-testwindows");
     EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_TESTWINDOWS);
     EXPECT_EQ(o.value("text").toString().toStdString(), "Prüffenster Schließen");
     EXPECT_EQ(o.value("instance").toString().toStdString(), "fensterlot-test");
@@ -264,6 +265,33 @@ TEST_F(InfoX11Test, json_gives_the_window_a_window_is_transient_for_as_its_owner
     EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(screen->root));
     const Outcome text = RunInfo({"window", std::to_string(dialog)});
     EXPECT_EQ(Lines(text.out).at(3), "Parenthwnd:  " + std::to_string(screen->root) + " (" + Hex(screen->root) + ")");
+}
+
+// The kernel keeps 15 characters of a process's name ("xlogo-mit-sehr-"): the module is the whole
+// name the window's program was started under, here through a link to the helper.
+TEST_F(InfoX11Test, the_module_of_a_program_with_a_long_name_is_its_whole_name) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("fensterlot-long-name-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path link = folder / "xlogo-mit-sehr-langem-namen";
+    std::filesystem::create_symlink(FENSTERLOT_TESTWINDOWS, link);
+    {
+        const TestWindows helper(link.string(), {});
+        const std::string top = std::to_string(helper.Id("top"));
+        const Outcome text = RunInfo({"window", top});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        const std::vector<std::string> lines = Lines(text.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Modulname: xlogo-mit-sehr-langem-namen"), lines.end())
+            << text.out;
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "Programmpfad: " + std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string()),
+                  lines.end())
+            << text.out;
+        const Outcome json = RunInfo({"--json", "window", top});
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_EQ(ParseObject(json.out).value("module").toString().toStdString(), "xlogo-mit-sehr-langem-namen");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(InfoX11Test, at_names_the_deepest_window_under_the_point) {
@@ -360,20 +388,24 @@ TEST_F(InfoX11Test, json_escapes_control_characters_and_replaces_invalid_utf8) {
 }
 
 // A title that would recolour a terminal (ESC [ 3 1 m), ring its bell (BEL), send its cursor back
-// (CR) and end a line (the C1 NEL): shown as escapes as text, exact in JSON, raw nowhere.
+// (CR), end a line (the C1 NEL) and show the rest of the line right to left (U+202E, the
+// right-to-left override, then U+2069, which ends an isolate): shown as escapes as text, exact in
+// JSON, raw nowhere.
 TEST_F(InfoX11Test, control_characters_of_a_title_reach_the_output_as_escapes_never_raw) {
-    const std::string title = "\x1b[31mrot\a\rzurück \xC2\x85" "Ende";
+    const std::string title = "\x1b[31mrot\a\rzurück \xC2\x85" "Ende \u202etxt.exe\u2069";
     const TestWindows helper({"--title", title});
     const std::string top = std::to_string(helper.Id("top"));
-    const std::string shown = "\\e[31mrot\\x07\\rzurück \\u0085Ende";
+    const std::string shown = "\\e[31mrot\\x07\\rzurück \\u0085Ende \\u202etxt.exe\\u2069";
 
     const Outcome text = RunInfo({"window", top});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_TRUE(NoRawControlCharacters(text.out)) << text.out;
+    EXPECT_EQ(text.out.find("\u202e"), std::string::npos) << text.out;
     EXPECT_EQ(Lines(text.out).back(), "Fenstertext: " + shown);
     const Outcome tree = RunInfo({"tree", top});
     ASSERT_EQ(tree.exitCode, 0) << tree.err;
     EXPECT_TRUE(NoRawControlCharacters(tree.out)) << tree.out;
+    EXPECT_EQ(tree.out.find("\u202e"), std::string::npos) << tree.out;
     EXPECT_EQ(Lines(tree.out).front(), "Classname:FensterlotTest/Caption:" + shown + "/HWND: " + top);
 
     for (const std::vector<std::string>& args :
@@ -381,7 +413,8 @@ TEST_F(InfoX11Test, control_characters_of_a_title_reach_the_output_as_escapes_ne
         const Outcome json = RunInfo(args);
         ASSERT_EQ(json.exitCode, 0) << json.err;
         EXPECT_TRUE(IsCleanUtf8(json.out)) << json.out;
-        EXPECT_NE(json.out.find(R"("text":"\u001b[31mrot\u0007\u000dzurück \u0085Ende")"), std::string::npos)
+        EXPECT_NE(json.out.find(R"("text":"\u001b[31mrot\u0007\u000dzurück \u0085Ende )" "\u202etxt.exe\u2069\""),
+                  std::string::npos)
             << json.out;
         EXPECT_EQ(ParseObject(json.out).value("text").toString().toStdString(), title);
     }

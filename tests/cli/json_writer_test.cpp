@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"no_break_space_after_the_c1_controls_stays", "a\xC2\xA0" "b", "\"a\xC2\xA0" "b\""},
         EscapeCase{"slash_stays", "a/b", "\"a/b\""},
         EscapeCase{"umlauts_stay", "Schließen äöü", "\"Schließen äöü\""},
+        // JSON is read by programs, not terminals: these stay exact, as the window holds them.
+        EscapeCase{"reordering_and_invisible_characters_stay", "a\u202eb\u2066c\u200b\ufeff\u2028\u2029",
+                   "\"a\u202eb\u2066c\u200b\ufeff\u2028\u2029\""},
         EscapeCase{"four_byte_character_stays", "\xF0\x9F\x94\x8D", "\"\xF0\x9F\x94\x8D\""},
         EscapeCase{"stray_latin1_byte", "caf\xE9!", "\"caf\xEF\xBF\xBD!\""},
         EscapeCase{"lone_continuation_bytes", "\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},

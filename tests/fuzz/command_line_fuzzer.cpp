@@ -1,4 +1,4 @@
-// Fuzzes fensterlot-info's arguments: the bytes split at each NUL into an argument list, which must parse or give a usage error that fits it.
+// Fuzzes the three programs' arguments: the bytes split at each NUL into an argument list, which fensterlot-info, fensterlot-highlight and fensterlot must each take or answer with a usage error that fits it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "app/command_line.h"
 #include "cli/command_line.h"
 #include "cli/handle_argument.h"
+#include "tools/highlight_command_line.h"
+#include "winops/control_escape.h"
 #include "winops/handle_text.h"
 
 namespace {
@@ -150,6 +153,69 @@ void CheckCommand(const cli::Command& command, const Arguments& sorted) {
     }
 }
 
+// A duration read by hand: digits with at most one point, at least one digit; its value, or a
+// negative number where it is none or past 3600.
+double SecondsByHand(std::string_view text) {
+    double value = 0;
+    double scale = 0;  // 0 before the point
+    bool digit = false;
+    bool fraction = false;  // a digit other than 0 after the point
+    for (char c : text) {
+        if (c == '.' && scale == 0) {
+            scale = 1;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+            if (scale == 0) {
+                value = std::min(value * 10 + (c - '0'), 1e6);
+            } else {
+                value += (c - '0') * (scale /= 10);
+                fraction |= c != '0';
+            }
+        } else {
+            return -1;
+        }
+    }
+    const bool past = value > 3600 || (value >= 3600 && fraction);
+    return digit && !past ? value : -1;
+}
+
+void CheckHighlightCommand(const std::vector<std::string_view>& args, const Arguments& sorted) {
+    const auto result = tools::ParseHighlightCommandLine(args);
+    const bool options = !sorted.unknownOption && !sorted.json;  // --json is none of the highlighter's
+    const bool help = sorted.help || sorted.version;
+    const std::size_t words = sorted.words.size();
+    const bool call = words >= 1 && words <= 2 && ReadHandleArgumentByHand(sorted.words[0]) &&
+                      (words == 1 || SecondsByHand(sorted.words[1]) >= 0);
+    Check(std::holds_alternative<tools::HighlightCommand>(result) == (options && (help || call)),
+          "the highlighter takes HANDLE [SEKUNDEN] exactly");
+    if (const auto* error = std::get_if<cli::UsageError>(&result))
+        Check(!winops::HasControlCharacters(error->message), "the highlighter's usage error is shown characters");
+    const auto* command = std::get_if<tools::HighlightCommand>(&result);
+    if (!command || help) return;
+    Check(command->hwnd == *ReadHandleArgumentByHand(sorted.words[0]), "the highlighter's handle is its argument");
+    Check(command->handleText == sorted.words[0], "the highlighter's handle is kept as written");
+    const double seconds = words == 2 ? SecondsByHand(sorted.words[1]) : tools::kDefaultSeconds;
+    Check(command->seconds >= 0 && command->seconds <= tools::kMostSeconds &&
+              command->seconds > seconds - 1e-6 && command->seconds < seconds + 1e-6,
+          "the duration is its argument's number of seconds");
+}
+
+void CheckProgramAnswer(const std::vector<std::string_view>& args, const Arguments& sorted) {
+    const auto answer = app::AnswerCommandLine(args);
+    const bool options = !sorted.unknownOption && !sorted.json;
+    Check(answer.has_value() == (!options || sorted.help || sorted.version || !sorted.words.empty()),
+          "fensterlot opens its windows exactly without arguments");
+    if (!answer) return;
+    const bool asked = options && (sorted.help || sorted.version);
+    Check(answer->exitCode == (asked ? cli::kExitOk : cli::kExitUsage), "help and version succeed, the rest is wrong");
+    Check(answer->out.empty() != asked && answer->err.empty() == asked, "an answer on stdout, a wrong call on stderr");
+    if (!asked) {
+        Check(answer->err.rfind("fensterlot: ", 0) == 0, "the message names the program");
+        const std::string_view message = std::string_view(answer->err).substr(0, answer->err.find('\n'));
+        Check(!winops::HasControlCharacters(message), "no argument reaches the terminal raw");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -171,12 +237,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a command exactly where the arguments make one");
     if (const auto* error = std::get_if<cli::UsageError>(&result)) {
         Check(!error->message.empty(), "a usage error says what was wrong");
-        const bool oneLineArgs = std::none_of(args.begin(), args.end(), [](std::string_view arg) {
-            return arg.find('\n') != std::string_view::npos;
-        });
-        Check(!oneLineArgs || error->message.find('\n') == std::string::npos, "a usage error is one line");
+        // Escaped arguments: one line, and nothing in it steers a terminal.
+        Check(!winops::HasControlCharacters(error->message), "a usage error is one line of shown characters");
     } else {
         CheckCommand(std::get<cli::Command>(result), sorted);
     }
+    CheckHighlightCommand(args, sorted);
+    CheckProgramAnswer(args, sorted);
     return 0;
 }

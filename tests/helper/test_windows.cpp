@@ -70,22 +70,24 @@ bool WaitUntil(double seconds, Condition condition) {
 
 }  // namespace
 
-TestWindows::TestWindows(const std::vector<std::string>& arguments) {
+TestWindows::TestWindows(const std::vector<std::string>& arguments) : TestWindows(FENSTERLOT_TESTWINDOWS, arguments) {}
+
+TestWindows::TestWindows(const std::string& program, const std::vector<std::string>& arguments) {
     Pipe in, out;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.fds[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
-    std::vector<std::string> argv_strings{FENSTERLOT_TESTWINDOWS};
+    std::vector<std::string> argv_strings{program};
     argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& s : argv_strings) argv.push_back(s.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, FENSTERLOT_TESTWINDOWS, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         pid_ = -1;
-        throw std::runtime_error(std::string("cannot start ") + FENSTERLOT_TESTWINDOWS);
+        throw std::runtime_error("cannot start " + program);
     }
     stdinFd_ = in.Take(1);
     stdoutFd_ = out.Take(0);

@@ -17,6 +17,8 @@ namespace fensterlot::testing {
 class TestWindows {
 public:
     explicit TestWindows(const std::vector<std::string>& arguments = {});
+    // The same, with the helper started from `program` (a link to it or a copy, under another name).
+    TestWindows(const std::string& program, const std::vector<std::string>& arguments);
     TestWindows(const TestWindows&) = delete;
     TestWindows& operator=(const TestWindows&) = delete;
     ~TestWindows();

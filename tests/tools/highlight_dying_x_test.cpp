@@ -28,7 +28,7 @@ TEST(XServerDies, highlight_tool_outlining_a_window_ends_within_a_second_with_ex
     ChildProgram tool(FENSTERLOT_HIGHLIGHT, {std::to_string(windows.Id("top")), "60"}, server.Display());
     ASSERT_TRUE(WaitFor([&] { return edge() != before || !tool.Running(); })) << "no outline";
     ASSERT_TRUE(tool.Running()) << "it ended before the server died";
-    ExpectEndForServerGone(tool, server.Kill());
+    ExpectEndForServerGone(tool, "fensterlot-highlight", server.Kill());
 }
 
 }  // namespace

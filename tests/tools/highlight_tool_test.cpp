@@ -131,14 +131,12 @@ TEST_F(BackendTest, highlight_tool_refuses_what_is_no_window_in_one_line) {
     TestWindows windows;
     const std::string gone = std::to_string(windows.Id("top"));
     windows.Stop();
-    for (const std::string& argument : {gone, std::string("zwölf"), std::string("0")}) {
+    for (const std::string& argument : {gone, std::string("0"), std::string("-200")}) {
         SCOPED_TRACE(argument);
         Tool tool({argument});
         std::string text;
         EXPECT_EQ(tool.Wait(text), 1);
-        ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
-        EXPECT_NE(text.find(argument), std::string::npos) << text;
+        EXPECT_EQ(text, "fensterlot-highlight: kein Fenster mit dem Handle »" + argument + "«\n");
     }
 }
 

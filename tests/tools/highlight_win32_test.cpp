@@ -82,32 +82,17 @@ private:
     HANDLE output_ = nullptr;
 };
 
-TEST(HighlightWin32, refuses_wrong_arguments_in_one_line_each) {
-    Win32TestWindows windows;
-    const std::string top = std::to_string(windows.Id("top"));
+// The wrong calls, the same in every program, are in tests/cli/program_calls_win32_test.cpp.
+TEST(HighlightWin32, refuses_what_is_no_window_in_one_line) {
     Win32TestWindows gone;
     const std::string goneTop = std::to_string(gone.Id("top"));
     gone.Stop();
-    struct Case {
-        std::vector<std::string> arguments;
-        long code;
-        std::string said;  // what the first line says, in part
-    };
-    for (const Case& c : {Case{{}, 2, "Aufruf: fensterlot-highlight FENSTER [SEKUNDEN]\n"},
-                          Case{{top, "1", "2"}, 2, "Aufruf: fensterlot-highlight"},
-                          Case{{"zwölf"}, 1, "\"zwölf\" ist keine Fensternummer"},
-                          Case{{"0"}, 1, "\"0\" ist keine Fensternummer"},
-                          Case{{goneTop}, 1, goneTop + " ist kein Fenster"},
-                          Case{{top, "bald"}, 1, "\"bald\" ist keine Dauer"}}) {
-        SCOPED_TRACE(c.said);
-        Tool tool(c.arguments);
+    for (const std::string& handle : {goneTop, std::string("0")}) {
+        SCOPED_TRACE(handle);
+        Tool tool({handle});
         std::string text;
-        EXPECT_EQ(tool.Wait(text), c.code);
-        EXPECT_NE(text.find(c.said), std::string::npos) << text;
-        if (c.code == 1) {
-            EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
-        }
-        EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+        EXPECT_EQ(tool.Wait(text), 1);
+        EXPECT_EQ(text, "fensterlot-highlight: kein Fenster mit dem Handle »" + handle + "«\n");
     }
 }
 

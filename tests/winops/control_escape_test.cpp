@@ -31,6 +31,14 @@ const EscapeCase kCases[] = {
     {"nul_and_delete", std::string("x\0y\x7f", 4), "x\\x00y\\x7f"},
     // U+009B is a terminal's one-character CSI; U+00A0 right after the C1 range is a visible blank.
     {"c1", "\xc2\x9b" "2J\xc2\x85|\xc2\xa0|\xc2\x80", "\\u009b2J\\u0085|\xc2\xa0|\\u0080"},
+    // A right-to-left override would show "txt.exe" as "exe.txt"; an isolate, a zero-width joiner,
+    // the byte order mark and the line separator reorder, hide or break what follows too. Their
+    // visible neighbours stay: a hair space, the hyphenation point, per mille, superscript zero.
+    {"reordering_and_invisible",
+     "a\u202etxt.exe\u202c|\u2066x\u2069|\u200b\u200d\u200f|\ufeff|\u2028\u2029|\u202a\u202b\u202d|\u2067\u2068",
+     "a\\u202etxt.exe\\u202c|\\u2066x\\u2069|\\u200b\\u200d\\u200f|\\ufeff|\\u2028\\u2029|"
+     "\\u202a\\u202b\\u202d|\\u2067\\u2068"},
+    {"their_neighbours_kept", "\u200a\u2027\u2030\u2070\uff01", "\u200a\u2027\u2030\u2070\uff01"},
     {"backslash_kept", "C:\\temp\\e", "C:\\temp\\e"},
     {"ill_formed_bytes", "a\x9b" "2J/\xff\xc3(/\xc2", "a\\x9b2J/\\xff\\xc3(/\\xc2"},
     {"empty", "", ""},

@@ -169,7 +169,7 @@ TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_scr
     EXPECT_EQ(Text("Label5"), "FensterlotTest");
     EXPECT_EQ(Text("Label8"), title);
     EXPECT_EQ(Text("Label10"), winops::TaskText(helper.Pid()));
-    EXPECT_EQ(Text("Label12"), "fensterlot-test");
+    EXPECT_EQ(Text("Label12"), "fensterlot-testwindows");
     EXPECT_EQ(Text("Label14"), std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string());
 
     // The outline: the pixels on the window's edge band differ, the inside is untouched. A

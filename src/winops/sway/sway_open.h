@@ -15,7 +15,7 @@ namespace winops::sway {
 std::unique_ptr<WindowSystem> OpenSwayWindowSystem(Overlay* overlay = nullptr, PointerDelivery* delivery = nullptr);
 
 // What the programs write to stderr, and nothing else, before they end with exit code 1 when their
-// connection to sway has broken.
+// connection to sway has broken (fensterlot-info after its name: cli/session_messages.h).
 inline constexpr std::string_view kSwayConnectionLostLine = "Die Verbindung zu sway ist abgebrochen.\n";
 
 // For a window system opened by OpenSwayWindowSystem: whether its connection has broken (every

@@ -9,8 +9,9 @@
 
 namespace winops::x11 {
 
-// What fensterlot, fensterlot-info and fensterlot-highlight write to stderr, and nothing else, before
-// they end with exit code 1 when their connection to the X server has broken.
+// What fensterlot, fensterlot-info and fensterlot-highlight write to stderr, after their name
+// (cli/session_messages.h), and nothing else, before they end with exit code 1 when their
+// connection to the X server has broken.
 inline constexpr std::string_view kConnectionLostLine = "Die Verbindung zum X-Server ist abgebrochen.\n";
 
 // For a window system opened by OpenX11WindowSystem. A broken connection answers every question at

@@ -1,6 +1,7 @@
 // Running another program with pipes, from a Windows test.
 #include "win32_child_process.h"
 
+#include <thread>
 #include <vector>
 
 #include "winops/win32/win32_utf16.h"
@@ -19,6 +20,15 @@ bool MakePipe(HANDLE& read, HANDLE& write, bool childReads) {
 void CloseIfOpen(HANDLE& handle) {
     if (handle) CloseHandle(handle);
     handle = nullptr;
+}
+
+// Everything that comes through a pipe until its writers have closed it.
+std::string ReadToTheEnd(HANDLE pipe) {
+    std::string all;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &read, nullptr) && read > 0) all.append(chunk, read);
+    return all;
 }
 
 }  // namespace
@@ -81,9 +91,7 @@ bool Win32ChildProcess::ReadLine(std::string& line, DWORD milliseconds) {
 std::string Win32ChildProcess::ReadAll() {
     std::string all = std::move(pending_);
     pending_.clear();
-    char chunk[4096];
-    DWORD read = 0;
-    while (output_ && ReadFile(output_, chunk, sizeof chunk, &read, nullptr) && read > 0) all.append(chunk, read);
+    if (output_) all += ReadToTheEnd(output_);
     return all;
 }
 
@@ -140,6 +148,48 @@ std::string CommandOutput(const std::wstring& commandLine, long* exitCode) {
     const long code = child.Wait();
     if (exitCode) *exitCode = code;
     return out;
+}
+
+ProgramEnd RunToEnd(const std::wstring& commandLine, DWORD milliseconds) {
+    ProgramEnd end;
+    HANDLE input = nullptr, childInput = nullptr, out = nullptr, childOut = nullptr, err = nullptr, childErr = nullptr;
+    if (!MakePipe(childInput, input, true) || !MakePipe(out, childOut, false) || !MakePipe(err, childErr, false)) {
+        for (HANDLE* handle : {&input, &childInput, &out, &childOut, &err, &childErr}) CloseIfOpen(*handle);
+        return end;
+    }
+    CloseIfOpen(input);  // the program reads the end of its input at once
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = childInput;
+    startup.hStdOutput = childOut;
+    startup.hStdError = childErr;
+    PROCESS_INFORMATION info{};
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    const bool started =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info) != FALSE;
+    for (HANDLE* handle : {&childInput, &childOut, &childErr}) CloseIfOpen(*handle);
+    if (started) {
+        // Both pipes are read at once, so that neither fills up while the program writes the other.
+        std::thread outReader([&] { end.out = ReadToTheEnd(out); });
+        std::thread errReader([&] { end.err = ReadToTheEnd(err); });
+        if (WaitForSingleObject(info.hProcess, milliseconds) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(info.hProcess, &code);
+            end.exitCode = static_cast<long>(code);
+        } else {
+            TerminateProcess(info.hProcess, 1);
+            WaitForSingleObject(info.hProcess, 5000);
+        }
+        outReader.join();
+        errReader.join();
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    CloseIfOpen(out);
+    CloseIfOpen(err);
+    return end;
 }
 
 }  // namespace fensterlot::testing

@@ -49,4 +49,15 @@ std::string Utf8(const std::wstring& wide);
 // Runs a command to its end and gives its output (empty if it cannot start).
 std::string CommandOutput(const std::wstring& commandLine, long* exitCode = nullptr);
 
+// How a program run to its end ended: its exit code (-1 where it could not start or did not end
+// within the time given, and was ended), and what it wrote to its standard output and error.
+struct ProgramEnd {
+    long exitCode = -1;
+    std::string out;
+    std::string err;
+};
+// Runs a command with its standard input at its end and its standard output and error on pipes
+// of their own, for at most `milliseconds`.
+ProgramEnd RunToEnd(const std::wstring& commandLine, DWORD milliseconds = 20000);
+
 }  // namespace fensterlot::testing

@@ -80,7 +80,7 @@ TEST_F(BackendTest, task_and_module_name_the_helper_process_and_its_program) {
     entry.dwSize = kTaskEntrySize;
     ASSERT_TRUE(ws_->TaskFindHandle(entry, task));
     EXPECT_EQ(entry.hTask, task);
-    EXPECT_EQ(entry.szModule, "fensterlot-test");  // /proc/PID/comm keeps 15 characters
+    EXPECT_EQ(entry.szModule, "fensterlot-testwindows");  // more than the 15 characters of /proc/PID/comm
 
     ModuleEntry module;
     module.dwSize = kModuleEntrySize;

@@ -46,8 +46,8 @@ TEST_F(XQueryTest, module_and_path_of_the_helper_process_are_its_name_and_progra
     TestWindows helper;
     const Htask task = QueryWindowTask(x(), static_cast<Hwnd>(helper.Id("top")));
     ASSERT_EQ(task, helper.Pid());
-    // The kernel keeps the first 15 characters of "fensterlot-testwindows".
-    EXPECT_EQ(ProcessModuleName(task), "fensterlot-test");
+    // The whole name, of which the kernel keeps only "fensterlot-test".
+    EXPECT_EQ(ProcessModuleName(task), "fensterlot-testwindows");
     EXPECT_EQ(ProcessProgramPath(task), std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string());
 }
 

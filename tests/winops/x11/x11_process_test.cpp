@@ -54,9 +54,9 @@ TEST(ProcessInfo, a_process_that_does_not_exist_has_no_module_and_no_path) {
 }
 
 TEST(ProcessInfo, module_and_path_of_this_test_are_its_program_name_and_file) {
-    // The kernel keeps 15 characters of the program name.
-    const std::string short_name = std::string(program_invocation_short_name).substr(0, 15);
-    EXPECT_EQ(ProcessModuleName(getpid()), short_name);
+    // The whole name, which the kernel keeps only 15 characters of.
+    ASSERT_GT(std::string(program_invocation_short_name).size(), 15u);
+    EXPECT_EQ(ProcessModuleName(getpid()), program_invocation_short_name);
     EXPECT_EQ(ProcessProgramPath(getpid()), std::filesystem::canonical(program_invocation_name).string());
 }
 
