@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/qt/accessible_widgets.h"
 #include "forms/qt/frame_extents.h"
 #include "forms/qt/qt_clipboard.h"
 
@@ -96,6 +97,7 @@ private:
     // The logical dots per inch that twips are converted at.
     double Dpi() const;
 
+    AccessibleFactory accessibleFactory_;
     QtScreen screen_;
     QtClipboard clipboard_;
     std::vector<QtForm*> forms_;
