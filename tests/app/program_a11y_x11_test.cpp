@@ -71,9 +71,24 @@ protected:
         ASSERT_TRUE(application) << "the program never came onto the accessibility bus";
     }
 
-    // The main window, as the reader finds it once "OK" has led to it.
+    // Closed by "Schließen" through the bus, it ends cleanly.
+    void TearDown() override {
+        if (!program) return;
+        Accessible main;
+        for (const Accessible& window : application.Children())
+            if (window.Role() == "frame" && window.Name() == "Fensterlot") main = window;
+        if (!main) return;
+        ASSERT_TRUE(main.Find("push button", "Schließen").Do("Press"));
+        const auto end = program->process().WaitForEnd(std::chrono::seconds(10));
+        ASSERT_TRUE(end) << "the program still runs after \"Schließen\"";
+        EXPECT_EQ(end->exitCode, 0) << end->err;
+    }
+
+    // The main window, as the reader finds it once the press action of "OK" has led to it.
     Accessible OpenMainWindow() {
-        EXPECT_TRUE(program->OpenMainWindow());
+        const Accessible about = reader.AwaitWindow(application, "dialog", "Info");
+        EXPECT_TRUE(about.Find("push button", "OK").Do("Press")) << "no \"OK\" to press";
+        EXPECT_TRUE(program->AwaitMainWindow());
         Accessible main = reader.AwaitWindow(application, "frame", "Fensterlot");
         EXPECT_TRUE(main) << "no frame \"Fensterlot\" on the bus; the program has:\n" << Listed(application.Children());
         return main;

@@ -347,19 +347,30 @@ ScreenReader::~ScreenReader() {
 }
 
 void ScreenReader::Hear(AtspiEvent* event, void* self) {
-    HeardEvent heard;
-    heard.type = event->type != nullptr ? event->type : "";
-    const Accessible source(event->source != nullptr ? static_cast<AtspiAccessible*>(g_object_ref(event->source))
-                                                     : nullptr);
-    heard.sourceRole = source.Role();
-    heard.sourceName = source.Name();
-    heard.detail1 = event->detail1;
+    // Only noted here: a call back to the program from inside libatspi's handling of an event,
+    // which may come in the middle of a call of ours about the same object, spoils its cache.
+    Pending pending;
+    pending.heard.type = event->type != nullptr ? event->type : "";
+    pending.heard.detail1 = event->detail1;
     if (G_VALUE_HOLDS_STRING(&event->any_data)) {
         const char* text = g_value_get_string(&event->any_data);
-        heard.text = text != nullptr ? text : "";
+        pending.heard.text = text != nullptr ? text : "";
     }
+    if (event->source != nullptr) pending.source = Accessible(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
     g_boxed_free(ATSPI_TYPE_EVENT, event);
-    static_cast<ScreenReader*>(self)->heard_.push_back(std::move(heard));
+    static_cast<ScreenReader*>(self)->pending_.push_back(std::move(pending));
+}
+
+void ScreenReader::Resolve() {
+    while (!pending_.empty()) {
+        std::vector<Pending> noted = std::move(pending_);
+        pending_.clear();
+        for (Pending& pending : noted) {
+            pending.heard.sourceRole = pending.source.Role();
+            pending.heard.sourceName = pending.source.Name();
+            heard_.push_back(std::move(pending.heard));
+        }
+    }
 }
 
 bool ScreenReader::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -367,7 +378,10 @@ bool ScreenReader::WaitUntil(const std::function<bool()>& done, std::chrono::mil
     while (true) {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
-        if (done()) return true;
+        Resolve();
+        const bool holds = done();
+        Resolve();
+        if (holds) return true;
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

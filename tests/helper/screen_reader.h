@@ -90,7 +90,7 @@ private:
 // An event a program sent on the bus, as heard.
 struct HeardEvent {
     std::string type;        // "object:property-change:accessible-name", "object:text-changed:insert", ...
-    std::string sourceRole;  // of the object it came from, as it was when the event was heard
+    std::string sourceRole;  // of the object it came from, as it was just after the event came
     std::string sourceName;
     int detail1 = 0;
     std::string text;  // the event's string, where it carries one (a text inserted or removed)
@@ -115,15 +115,26 @@ public:
     Accessible AwaitWindow(const Accessible& application, const std::string& role, const std::string& name);
 
     const std::vector<HeardEvent>& Heard() const { return heard_; }
-    void ForgetHeard() { heard_.clear(); }
+    void ForgetHeard() {
+        pending_.clear();
+        heard_.clear();
+    }
     // Whether an event of `type` from an object of that role and name has been heard.
     bool HasHeard(const std::string& type, const std::string& role, const std::string& name) const;
     // Every event heard, one a line, for failure messages.
     std::string HeardText() const;
 
 private:
+    struct Pending {
+        HeardEvent heard;
+        Accessible source;
+    };
     static void Hear(AtspiEvent* event, void* self);
+    // The events noted since: their sources' role and name asked now.
+    void Resolve();
+
     AtspiEventListener* listener_ = nullptr;
+    std::vector<Pending> pending_;
     std::vector<HeardEvent> heard_;
 };
 
