@@ -94,15 +94,20 @@ protected:
         return main;
     }
 
-    // Inspection started by the start field's action, and the pointer on the helper's top window,
-    // whose class the class label then reads.
-    ::testing::AssertionResult InspectHelper(const std::vector<Accessible>& labels) {
+    // Inspection started by the start field's action (or by a click on it, as the user's hand
+    // starts it), and the pointer on the helper's top window, whose class the class label then reads.
+    enum class Start { ByAction, ByClick };
+    ::testing::AssertionResult InspectHelper(const std::vector<Accessible>& labels, Start how) {
         if (labels.size() != kIdleMainWindow.size()) return ::testing::AssertionFailure() << Listed(labels);
-        if (labels[kStart].Actions() != std::vector<std::string>{"Press"})
+        if (how == Start::ByClick) {
+            if (auto clicked = program->StartInspection(); !clicked) return clicked;
+        } else if (labels[kStart].Actions() != std::vector<std::string>{"Press"}) {
             return ::testing::AssertionFailure() << "the start field offers no press action";
-        if (!labels[kStart].Do("Press")) return ::testing::AssertionFailure() << "the press action was refused";
+        } else if (!labels[kStart].Do("Press")) {
+            return ::testing::AssertionFailure() << "the press action was refused";
+        }
         if (!reader.WaitUntil([&] { return labels[kStart].Name() == kInspecting && program->StartFieldRed(); }))
-            return ::testing::AssertionFailure() << "the press action did not start inspection mode: the start field reads ["
+            return ::testing::AssertionFailure() << "inspection mode did not start: the start field reads ["
                                                  << labels[kStart].Name() << "]";
         const ScreenRect top = display.OuterRect(helper->Id("top"));
         display.MovePointer(top.x + 1, top.y + top.height / 2);
@@ -152,8 +157,8 @@ TEST_F(ProgramReadAloud, windows_read_as_dialog_and_frame_with_every_label_and_b
         }
     }
     EXPECT_EQ(children[kStart].Actions(), std::vector<std::string>{"Press"});
-    EXPECT_EQ(children[15].Actions().front(), "Press");            // "Schließen"
-    EXPECT_FALSE(children[16].Has(ATSPI_STATE_ENABLED));           // "Mehr..." until a class is shown
+    EXPECT_EQ(children[15].Actions().front(), "Press");   // "Schließen"
+    EXPECT_FALSE(children[16].Has(ATSPI_STATE_ENABLED));  // "Mehr..." until a class is shown
 }
 
 TEST_F(ProgramReadAloud, inspection_by_the_start_fields_action_reads_and_announces_the_values_shown) {
@@ -161,7 +166,7 @@ TEST_F(ProgramReadAloud, inspection_by_the_start_fields_action_reads_and_announc
     ASSERT_TRUE(main);
     const std::vector<Accessible> labels = main.Children();
     reader.ForgetHeard();
-    ASSERT_TRUE(InspectHelper(labels));
+    ASSERT_TRUE(InspectHelper(labels, Start::ByAction));
     EXPECT_TRUE(reader.HasHeard(kNameChanged, "label", kInspecting)) << reader.HeardText();
 
     // Each value as shown, text and name alike; the tooltip's text, without markup, as description.
@@ -173,19 +178,15 @@ TEST_F(ProgramReadAloud, inspection_by_the_start_fields_action_reads_and_announc
         std::string shown;
         std::string description;
     };
-    auto handleValue = [](xcb_window_t window) {
-        const auto hwnd = static_cast<winops::Hwnd>(window);
-        return Value{kHandle, winops::HandleText(hwnd), winops::HandleText(hwnd) + " (" + winops::HandleHexText(hwnd) + ")"};
+    // A handle's tooltip gives it in hex too.
+    auto handleValue = [](ValueAt at, xcb_window_t window) {
+        const std::string shown = winops::HandleText(static_cast<winops::Hwnd>(window));
+        return Value{at, shown, shown + " (" + winops::HandleHexText(static_cast<winops::Hwnd>(window)) + ")"};
     };
-    Value parent = handleValue(display.Parent(top));
-    parent.at = kParent;
+    const std::string task = winops::TaskText(static_cast<winops::Htask>(helper->Pid()));
     const std::vector<Value> values = {
-        handleValue(top),
-        parent,
-        {kClass, "Lesetest", "Lesetest"},
-        {kTask, winops::TaskText(static_cast<winops::Htask>(helper->Pid())),
-         winops::TaskText(static_cast<winops::Htask>(helper->Pid()))},
-        {kText, kShownTitle, kShownTitle},
+        handleValue(kHandle, top), handleValue(kParent, display.Parent(top)), {kClass, "Lesetest", "Lesetest"},
+        {kTask, task, task},       {kText, kShownTitle, kShownTitle},
     };
     for (const Value& value : values) {
         SCOPED_TRACE("value label at " + std::to_string(value.at));
@@ -217,7 +218,7 @@ TEST_F(ProgramReadAloud, browser_reads_as_a_dialog_with_its_rows_and_the_selecte
     const Accessible main = OpenMainWindow();
     ASSERT_TRUE(main);
     const std::vector<Accessible> labels = main.Children();
-    ASSERT_TRUE(InspectHelper(labels));
+    ASSERT_TRUE(InspectHelper(labels, Start::ByClick));
     ASSERT_TRUE(EndInspection(labels[kStart]));
 
     const Accessible more = main.Find("push button", "Mehr...");
@@ -242,6 +243,7 @@ TEST_F(ProgramReadAloud, browser_reads_as_a_dialog_with_its_rows_and_the_selecte
     ASSERT_TRUE(reader.WaitUntil([&] { return (rows = tree.Children()).size() == lines.size(); })) << Listed(rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(rows[i].Role(), "table cell");  // a tree's item, as Qt names it on AT-SPI
         EXPECT_EQ(rows[i].Name(), lines[i]);
         EXPECT_EQ(rows[i].Has(ATSPI_STATE_SELECTED), i + 1 == rows.size());
     }
