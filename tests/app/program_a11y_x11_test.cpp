@@ -195,6 +195,8 @@ TEST_F(ProgramReadAloud, inspection_by_the_start_fields_action_reads_and_announc
         EXPECT_EQ(labels[value.at].Text(), value.shown);
         EXPECT_EQ(labels[value.at].Description(), value.description);
     }
+    EXPECT_EQ(labels[kText].WordAt(0), "Testfenster");
+    EXPECT_EQ(labels[kText].WordAt(13), "b");  // in "<b>"
     for (const ValueAt at : {kModule, kPath}) {
         EXPECT_FALSE(labels[at].Name().empty()) << at;
         EXPECT_EQ(labels[at].Description(), labels[at].Name()) << at;

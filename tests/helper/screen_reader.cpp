@@ -257,6 +257,22 @@ std::string Accessible::Text() const {
     return shown;
 }
 
+std::string Accessible::WordAt(int offset) const {
+    if (object_ == nullptr) return {};
+    GObjectPtr<AtspiText> text(atspi_accessible_get_text_iface(object_));
+    if (!text) return {};
+    GError* error = nullptr;
+    // Qt's bridge answers GetTextAtOffset, which libatspi keeps for its older readers.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    AtspiTextRange* range = atspi_text_get_text_at_offset(text.get(), offset, ATSPI_TEXT_BOUNDARY_WORD_START, &error);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    Forget(error);
+    if (range == nullptr) return {};
+    std::string word = range->content != nullptr ? range->content : "";
+    g_boxed_free(ATSPI_TYPE_TEXT_RANGE, range);
+    return word;
+}
+
 std::vector<std::string> Accessible::Actions() const {
     std::vector<std::string> names;
     if (object_ == nullptr) return names;

@@ -70,6 +70,8 @@ public:
     std::string Name() const;
     std::string Description() const;
     std::string Text() const;
+    // The word of its text at `offset`, as a reader moving by words asks for it (GetTextAtOffset).
+    std::string WordAt(int offset) const;
     std::vector<std::string> Actions() const;
     bool Has(int atspiState) const;
     // Runs the action of that name; says whether the program took it.
