@@ -15,10 +15,11 @@ constexpr UINT_PTR kAccessibleSubclass = 0xA11;
 // Posted to the window by the press action; runs it once the reader's call has returned.
 constexpr UINT kPress = WM_APP + 50;
 
+// The role of the client area: an application's main window has none of its own.
 LONG ToMsaaRole(AccessibleRole role) {
     switch (role) {
         case AccessibleRole::Dialog: return ROLE_SYSTEM_DIALOG;
-        case AccessibleRole::Frame: return ROLE_SYSTEM_WINDOW;
+        case AccessibleRole::Frame: return ROLE_SYSTEM_CLIENT;
         case AccessibleRole::StaticText: return ROLE_SYSTEM_STATICTEXT;
         case AccessibleRole::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
         case AccessibleRole::EditableText: return ROLE_SYSTEM_TEXT;
