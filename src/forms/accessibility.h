@@ -14,7 +14,7 @@ enum class AccessibleRole { Dialog, Frame, StaticText, PushButton, EditableText,
 // dialog's caption has none, is a dialog.
 constexpr AccessibleRole FormRole(bool hasIcon) { return hasIcon ? AccessibleRole::Frame : AccessibleRole::Dialog; }
 
-// An outline's rows are its OutlineItems.
+// The role of a control of each kind; an outline's rows are OutlineItems.
 constexpr AccessibleRole RoleOf(Kind kind) {
     switch (kind) {
         case Kind::Label: return AccessibleRole::StaticText;
