@@ -61,6 +61,10 @@ bool ProgramOnX::Viewable(xcb_window_t window) const {
     const xcb_window_t about = AwaitWindow("Info");
     if (about == 0) return ::testing::AssertionFailure() << "no About window";
     if (auto typed = TypeKeys(about, "Return"); !typed) return typed;
+    return AwaitMainWindow();
+}
+
+::testing::AssertionResult ProgramOnX::AwaitMainWindow() {
     main_ = AwaitWindow("Fensterlot");
     if (main_ == 0) return ::testing::AssertionFailure() << "no main window";
     // A window manager may still be placing it.

@@ -33,6 +33,8 @@ public:
 
     // The About window answered with Return, and the main window in the bottom-right corner.
     ::testing::AssertionResult OpenMainWindow();
+    // The main window in the bottom-right corner, once the About window has been answered.
+    ::testing::AssertionResult AwaitMainWindow();
     xcb_window_t MainWindow() const { return main_; }
     // The main window's outer rectangle, a window manager's frame included.
     ScreenRect MainFrame() const;

@@ -7,17 +7,25 @@
 #include <string>
 #include <vector>
 
+#include <oleacc.h>
+
 #include "forms/layout.h"
+#include "msaa_reader.h"
 #include "win32_child_process.h"
 #include "win32_screen_pixels.h"
 #include "win32_test_windows.h"
 #include "winops/handle_text.h"
 #include "x_pointer.h"
+#include "wndpeek/detail_tooltips.h"
 #include "wndpeek/form1_layout.h"
 
 namespace {
 
 using fensterlot::testing::ClickAt;
+using fensterlot::testing::DoDefaultActionThroughMsaa;
+using fensterlot::testing::MsaaApartment;
+using fensterlot::testing::ReadThroughMsaa;
+using fensterlot::testing::WinEventLog;
 using fensterlot::testing::MovePointer;
 using fensterlot::testing::ProgramBesideThis;
 using fensterlot::testing::Quoted;
@@ -232,6 +240,64 @@ TEST_F(ProgramOnWine, more_lists_the_inspected_window_and_its_children_as_the_co
     ASSERT_NE(tree.find("Caption:Fenster Äöü ✓"), std::string::npos) << tree;
     std::string copied;
     EXPECT_TRUE(WaitFor([&] { return (copied = ClipboardText()) == tree; })) << copied << "\n---\n" << tree;
+}
+
+// A screen reader in this process reads the main window's controls through MSAA.
+TEST_F(ProgramOnWine, labels_and_buttons_read_through_msaa_as_static_texts_and_push_buttons_named_as_shown) {
+    const MsaaApartment apartment;
+    for (const forms::ControlLayout& control : wndpeek::Form1Layout().controls) {
+        SCOPED_TRACE(std::string(control.name));
+        const auto read = ReadThroughMsaa(ControlOf(main_, control.name));
+        ASSERT_EQ(read.result, S_OK);
+        EXPECT_EQ(read.name, control.text);
+        EXPECT_EQ(read.description, "");
+        if (control.kind == forms::Kind::Label) {
+            EXPECT_EQ(read.role, ROLE_SYSTEM_STATICTEXT);
+            EXPECT_EQ(read.defaultAction, control.name == "Label7" ? "Press" : "");
+        } else {
+            EXPECT_EQ(read.role, ROLE_SYSTEM_PUSHBUTTON);
+            EXPECT_EQ(read.defaultAction, control.name == "Command1" ? "Press" : "");  // "Mehr..." disabled
+        }
+    }
+}
+
+TEST_F(ProgramOnWine, start_fields_default_action_starts_inspection_whose_values_read_and_announce_as_shown) {
+    const MsaaApartment apartment;
+    WinEventLog events(program_.Pid());
+    HWND start = ControlOf(main_, "Label7");
+    ASSERT_TRUE(DoDefaultActionThroughMsaa(start));
+    ASSERT_TRUE(events.WaitUntil([&] { return ReadThroughMsaa(start).name == wndpeek::kStartFieldTrackingText; }))
+        << "the start field's default action did not start inspection mode";
+
+    const auto& child = windows_.Window("child");
+    ASSERT_TRUE(MovePointer(POINT{(child.left + child.right) / 2, (child.top + child.bottom) / 2}));
+    HWND className = ControlOf(main_, "Label5");
+    ASSERT_TRUE(events.WaitUntil([&] { return ReadThroughMsaa(className).name == "Edit"; }))
+        << ReadThroughMsaa(className).name;
+    struct Value {
+        const char* label;
+        std::string shown;
+        std::string description;
+    };
+    const std::string handle = winops::HandleText(child.handle);
+    for (const Value& value : {Value{"Label4", handle, wndpeek::HandleToolTip(handle)},
+                               Value{"Label5", "Edit", "Edit"}, Value{"Label8", "Kind Äöü ✓", "Kind Äöü ✓"}}) {
+        SCOPED_TRACE(value.label);
+        const auto read = ReadThroughMsaa(ControlOf(main_, value.label));
+        EXPECT_EQ(read.role, ROLE_SYSTEM_STATICTEXT);
+        EXPECT_EQ(read.name, value.shown);
+        EXPECT_EQ(read.description, value.description);
+    }
+    // A reader following the window hears the new names and descriptions.
+    EXPECT_TRUE(events.WaitUntil([&] { return events.Heard(EVENT_OBJECT_NAMECHANGE, className, OBJID_CLIENT); }));
+    EXPECT_TRUE(events.WaitUntil(
+        [&] { return events.Heard(EVENT_OBJECT_DESCRIPTIONCHANGE, ControlOf(main_, "Label4"), OBJID_CLIENT); }));
+
+    // The release ends it; the values stay.
+    ASSERT_TRUE(ClickAt(POINT{(child.left + child.right) / 2, (child.top + child.bottom) / 2}));
+    ASSERT_TRUE(events.WaitUntil([&] { return ReadThroughMsaa(start).name == wndpeek::kStartFieldIdleText; }));
+    EXPECT_EQ(ReadThroughMsaa(className).name, "Edit");
+    EXPECT_EQ(ReadThroughMsaa(start).defaultAction, "Press");
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // changes for repainting.
 #include "forms/qt/label_view.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace forms::qt {
 
@@ -25,9 +27,23 @@ void LabelView::setText(const QString& text) {
             changed.setLeft(std::max(changed.left(), TextArea().left() + kept - 2));
         }
     }
-    text_ = text;
+    const QString before = std::exchange(text_, text);
     if (!changed.isEmpty()) update(changed);
     updateGeometry();
+    // The name and the text are the text shown: a reader following the window hears the new one.
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent name(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    QAccessibleTextUpdateEvent shown(this, 0, before, text_);
+    QAccessible::updateAccessibility(&shown);
+}
+
+void LabelView::setDescription(const QString& description) {
+    if (description == description_) return;
+    description_ = description;
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void LabelView::setAlignment(Qt::Alignment alignment) {

@@ -1,9 +1,13 @@
 // A label's widget: plain text on its background, aligned, with a border if it has one. A new text
-// repaints only where the old or the new text lies, not the whole label.
+// repaints only where the old or the new text lies, not the whole label. A screen reader reads it
+// through its accessible object (LabelAccessible), and hears of each new text and description.
 #pragma once
 
 #include <QFrame>
 #include <QString>
+
+#include <functional>
+#include <utility>
 
 class QPaintEvent;
 
@@ -15,6 +19,12 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString& text);
+    // The plain text a screen reader reads as the label's description: what its tooltip shows.
+    QString description() const { return description_; }
+    void setDescription(const QString& description);
+    // What the label's press action runs; none for a label that offers none.
+    const std::function<void()>& pressAction() const { return press_; }
+    void setPressAction(std::function<void()> press) { press_ = std::move(press); }
     Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment alignment);
     QSize sizeHint() const override;
@@ -30,6 +40,8 @@ private:
     QRect Extent(const QString& text) const;
 
     QString text_;
+    QString description_;
+    std::function<void()> press_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
 };
 

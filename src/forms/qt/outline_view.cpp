@@ -1,6 +1,7 @@
 // The outline's widget: draws the rows in sight and moves the selection and expansion by key and mouse.
 #include "forms/qt/outline_view.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "forms/outline_metrics.h"
+#include "forms/qt/accessible_widgets.h"
 #include "forms/qt/qt_controls.h"
 
 namespace forms::qt {
@@ -54,6 +56,12 @@ int OutlineView::ItemAt(QPoint point) const {
     return row < items_->ShownCount() ? items_->ShownItem(row) : -1;
 }
 
+QRect OutlineView::RowRect(int item) const {
+    const int row = items_->RowOf(item);
+    if (row < 0) return {};
+    return {0, (row - verticalScrollBar()->value()) * RowHeight(), viewport()->width(), RowHeight()};
+}
+
 int OutlineView::PageRows() const { return std::max(1, viewport()->height() / RowHeight()); }
 
 int OutlineView::IndentOf(int item) const {
@@ -76,6 +84,8 @@ void OutlineView::LayOut() {
     horizontal.setSingleStep(kIndent);
     if (followSelection_ && items_->Contains(items_->Selected())) ScrollTo(items_->Selected());
     followSelection_ = false;
+    AnnounceOutlineRows(*this);
+    AnnounceSelection();
 }
 
 void OutlineView::EnsureLaidOut() {
@@ -166,12 +176,18 @@ void OutlineView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && items_->HasSubItems(item) && x >= boxLeft && x < boxLeft + kPicture)
         Toggle(item);
     viewport()->update();
+    AnnounceSelection();
 }
 
 void OutlineView::mouseDoubleClickEvent(QMouseEvent* event) {
     EnsureLaidOut();
     const int item = ItemAt(event->position().toPoint());
     if (item >= 0 && items_->HasSubItems(item)) Toggle(item);
+}
+
+void OutlineView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    AnnounceOutlineFocus(*this);
 }
 
 void OutlineView::scrollContentsBy(int, int) { viewport()->update(); }
@@ -183,6 +199,7 @@ void OutlineView::SelectRow(int row) {
     items_->Select(item);
     ScrollTo(item);
     viewport()->update();
+    AnnounceSelection();
 }
 
 void OutlineView::Toggle(int item) { SetExpanded(item, !items_->Expanded(item)); }
@@ -191,6 +208,12 @@ void OutlineView::SetExpanded(int item, bool expanded) {
     items_->SetExpanded(item, expanded);
     LayOut();
     viewport()->update();
+}
+
+void OutlineView::AnnounceSelection() {
+    const int selected = items_->Selected();
+    if (selected == announcedSelection_) return;
+    AnnounceOutlineSelection(*this, std::exchange(announcedSelection_, selected), selected);
 }
 
 void OutlineView::ScrollTo(int item) {

@@ -8,6 +8,7 @@
 
 #include "forms/outline_items.h"
 
+class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -39,6 +40,8 @@ public:
     int RowHeight() const;
     // The item whose row lies at a point of the viewport, -1 for none.
     int ItemAt(QPoint point) const;
+    // Where a shown item's row lies in the viewport, the whole width of its line.
+    QRect RowRect(int item) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -59,11 +63,14 @@ private:
     void Toggle(int item);
     void SetExpanded(int item, bool expanded);
     void ScrollTo(int item);
+    // Tells a screen reader of a selection that moved since it was last told.
+    void AnnounceSelection();
 
     std::shared_ptr<OutlineItems> items_;
     Pictures pictures_;
     bool layoutPosted_ = false;
     bool followSelection_ = false;
+    int announcedSelection_ = -1;
 };
 
 }  // namespace forms::qt

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include "forms/accessibility.h"
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_toolkit.h"
 #include "winops/control_escape.h"
@@ -82,6 +83,10 @@ QtLabel::QtLabel(QtForm& form, const ControlLayout& layout, LabelView* widget)
     widget->installEventFilter(this);
 }
 
+QtLabel::~QtLabel() {
+    if (widget_) widget_->setPressAction(nullptr);  // it runs this label's handler
+}
+
 void QtLabel::SetText(std::string_view text) {
     text_ = text;
     form_.LabelTextChanged(*this);
@@ -97,7 +102,22 @@ void QtLabel::ApplyText() {
 void QtLabel::SetToolTipText(std::string_view text) {
     if (text == toolTip_) return;
     toolTip_ = text;
-    if (widget_) widget_->setToolTip(ToolTipMarkup(toolTip_));
+    if (!widget_) return;
+    widget_->setToolTip(ToolTipMarkup(toolTip_));
+    widget_->setDescription(ShownText(toolTip_));
+}
+
+void QtLabel::OnMouseUp(std::function<void(const MouseArgs&)> handler) {
+    mouseUp_ = std::move(handler);
+    if (widget_) widget_->setPressAction(mouseUp_ ? std::function<void()>([this] { Press(); }) : nullptr);
+}
+
+void QtLabel::Press() {
+    if (!widget_ || !form_.IsLoaded() || !OffersPress(HasMouseUp(), Visible(), Enabled())) return;
+    const QPointF middle = QRectF(widget_->rect()).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, widget_->mapToGlobal(middle), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    RaiseMouseUp(release);
 }
 
 void QtLabel::SetBackColor(Colour colour) {

@@ -80,18 +80,24 @@ protected:
 class QtLabel final : public QtControl<Label, LabelView>, public QObject {
 public:
     QtLabel(QtForm& form, const ControlLayout& layout, LabelView* widget);
+    ~QtLabel() override;
+    QtLabel(const QtLabel&) = delete;
+    QtLabel& operator=(const QtLabel&) = delete;
     std::string Text() const override { return text_; }
     void SetText(std::string_view text) override;
     Colour BackColor() const override { return back_; }
     void SetBackColor(Colour colour) override;
     void OnChange(std::function<void()> handler) override { change_ = std::move(handler); }
-    void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
+    // A label with a handler offers a screen reader the press action, which runs it (Press).
+    void OnMouseUp(std::function<void(const MouseArgs&)> handler) override;
     std::string ToolTipText() const override { return toolTip_; }
     // Costs no paint and no request to the server: Qt reads the tooltip when it is to be shown.
     void SetToolTipText(std::string_view text) override;
 
     bool HasMouseUp() const { return static_cast<bool>(mouseUp_); }
     void RaiseMouseUp(QMouseEvent& event);
+    // Runs the mouse-up handler as a release of the left button in the label's middle does.
+    void Press();
     // Shows the text kept, if the widget shows another.
     void ApplyText();
 

@@ -35,7 +35,7 @@ namespace forms::qt {
 namespace {
 
 // The top-level window: its mouse and key events go to the form; the frame's close button unloads it.
-class FormWidget final : public QWidget {
+class FormWidget final : public FormWindow {
 public:
     explicit FormWidget(QtForm& form) : form_(form) {
         setMouseTracking(true);
@@ -152,7 +152,7 @@ void QtForm::SetCaption(std::string_view caption) {
 }
 
 void QtForm::SetIcon(const Picture& icon) {
-    if (widget_) widget_->setWindowIcon(QIcon(QPixmap::fromImage(ToImage(icon))));
+    if (widget_) widget_->SetOwnIcon(QIcon(QPixmap::fromImage(ToImage(icon))));
 }
 
 QMargins QtForm::Frame() const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/qt/form_window.h"
 
 class QEventLoop;
 class QMouseEvent;
@@ -103,7 +104,7 @@ private:
     QtToolkit& toolkit_;
     std::string name_;
     std::string caption_;
-    QPointer<QWidget> widget_;
+    QPointer<FormWindow> widget_;
     bool loaded_ = true;
     QEventLoop* modalLoop_ = nullptr;
     // Lets a modal Show tell, once its loop returns, whether the form still exists.

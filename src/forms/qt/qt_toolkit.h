@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/qt/accessible_widgets.h"
 #include "forms/qt/frame_extents.h"
 #include "forms/qt/qt_clipboard.h"
 #include "winops/window_placement.h"
@@ -103,6 +104,7 @@ public:
 
 private:
     winops::WindowPlacement* placement_;
+    AccessibleFactory accessibleFactory_;
     QtScreen screen_;
     QtClipboard clipboard_;
     std::vector<QtForm*> forms_;

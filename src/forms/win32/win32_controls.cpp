@@ -26,7 +26,7 @@ constexpr UINT_PTR kLabelSubclass = 1;
 
 Win32Label::Win32Label(Win32Form& form, const ControlLayout& layout, HWND window)
     : Win32Control(layout, window), form_(form), text_(layout.text), back_(layout.back),
-      brush_(CreateSolidBrush(ToColorRef(layout.back))) {
+      brush_(CreateSolidBrush(ToColorRef(layout.back))), accessible_(window, *this) {
     SetWindowTextW(window, ShownText(text_).c_str());
     SetWindowSubclass(window, Subclass, kLabelSubclass, reinterpret_cast<DWORD_PTR>(this));
 }
@@ -39,6 +39,7 @@ void Win32Label::Unhook() {
 
 void Win32Label::Detach() {
     Unhook();
+    accessible_.Detach();
     Win32Control::Detach();
 }
 
@@ -51,7 +52,9 @@ void Win32Label::SetText(std::string_view text) {
 void Win32Label::ApplyText() {
     if (!window_) return;
     const std::wstring shown = ShownText(text_);
-    if (WindowText(window_) != shown) SetWindowTextW(window_, shown.c_str());
+    if (WindowText(window_) == shown) return;
+    SetWindowTextW(window_, shown.c_str());
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Win32Label::SetBackColor(Colour colour) {
@@ -70,6 +73,23 @@ void Win32Label::SetToolTipText(std::string_view text) {
     if (text == toolTip_) return;
     toolTip_ = text;
     form_.SetToolTip(window_, ShownText(toolTip_));
+    if (window_) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+std::wstring Win32Label::AccessibleName() const { return window_ ? WindowText(window_) : std::wstring(); }
+
+std::wstring Win32Label::AccessibleDescription() const { return ShownText(toolTip_); }
+
+bool Win32Label::OffersPress() const {
+    return window_ && form_.IsLoaded() && forms::OffersPress(HasMouseUp(), Visible(), Enabled());
+}
+
+void Win32Label::Press() {
+    RECT inside{};
+    GetClientRect(window_, &inside);
+    POINT middle{(inside.left + inside.right) / 2, (inside.top + inside.bottom) / 2};
+    ClientToScreen(window_, &middle);
+    RaiseMouseUp(middle, MouseArgs::kLeftButton, 0);
 }
 
 void Win32Label::RaiseMouseUp(POINT screen, int button, int shift) {
@@ -110,9 +130,18 @@ LRESULT CALLBACK Win32Label::Subclass(HWND window, UINT message, WPARAM wParam, 
 
 Win32Button::Win32Button(Win32Form& form, const ControlLayout& layout, HWND window)
     : Win32Control(layout, window), form_(form), text_(layout.text), isDefault_(layout.isDefault),
-      isCancel_(layout.isCancel) {
+      isCancel_(layout.isCancel), accessible_(window, *this) {
     SetWindowTextW(window, Wide(text_).c_str());
 }
+
+void Win32Button::Detach() {
+    accessible_.Detach();
+    Win32Control::Detach();
+}
+
+std::wstring Win32Button::AccessibleName() const { return window_ ? WindowText(window_) : std::wstring(); }
+
+bool Win32Button::OffersPress() const { return window_ && form_.IsLoaded() && Visible() && Enabled(); }
 
 void Win32Button::SetText(std::string_view text) {
     text_ = text;

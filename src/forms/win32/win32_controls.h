@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "forms/forms.h"
+#include "forms/win32/control_accessible.h"
 #include "forms/win32/gdi_handles.h"
 #include "winops/win32/windows_api.h"
 
@@ -69,8 +70,9 @@ protected:
 };
 
 // A STATIC that shows its text as it is (SS_NOPREFIX), on its back colour. Its mouse messages
-// come to it (SS_NOTIFY); those it has no handler for go on to the form.
-class Win32Label final : public Win32Control<Label> {
+// come to it (SS_NOTIFY); those it has no handler for go on to the form. A screen reader reads it
+// as a static text named by its text shown and described by its tooltip's, and hears each change.
+class Win32Label final : public Win32Control<Label>, private AccessibleSource {
 public:
     Win32Label(Win32Form& form, const ControlLayout& layout, HWND window);
     ~Win32Label() override;
@@ -99,6 +101,13 @@ private:
                                      DWORD_PTR self);
     void Unhook();
 
+    // What a screen reader reads; the press action releases the left button in the label's middle.
+    AccessibleRole Role() const override { return RoleOf(Kind::Label); }
+    std::wstring AccessibleName() const override;
+    std::wstring AccessibleDescription() const override;
+    bool OffersPress() const override;
+    void Press() override;
+
     Win32Form& form_;
     std::string text_;
     std::string toolTip_;
@@ -106,9 +115,11 @@ private:
     OwnedBrush brush_;
     std::function<void()> change_;
     std::function<void(const MouseArgs&)> mouseUp_;
+    ControlAccessible accessible_;  // last: it goes first
 };
 
-class Win32Button final : public Win32Control<CommandButton> {
+// A screen reader reads it as a push button named by its text, whose press action clicks it.
+class Win32Button final : public Win32Control<CommandButton>, private AccessibleSource {
 public:
     Win32Button(Win32Form& form, const ControlLayout& layout, HWND window);
     std::string Text() const override { return text_; }
@@ -122,13 +133,21 @@ public:
     bool IsCancel() const { return isCancel_; }
     void RunClick();
     void Command(WORD code) override;
+    void Detach() override;
 
 private:
+    AccessibleRole Role() const override { return RoleOf(Kind::CommandButton); }
+    std::wstring AccessibleName() const override;
+    std::wstring AccessibleDescription() const override { return {}; }
+    bool OffersPress() const override;
+    void Press() override { RunClick(); }
+
     Win32Form& form_;
     std::string text_;
     bool isDefault_;
     bool isCancel_;
     std::function<void()> click_;
+    ControlAccessible accessible_;  // last: it goes first
 };
 
 // An EDIT; its change handler runs once for each text set, and for each edit the user makes.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/win32/com_apartment.h"
 #include "forms/win32/gdi_handles.h"
 #include "forms/win32/pointer_event_position.h"
 #include "forms/win32/win32_clipboard.h"
@@ -65,6 +66,7 @@ public:
 private:
     void Handle(MSG& message);
 
+    ComApartment apartment_;  // first in, last out: it outlives every window
     WindowClass formClass_;
     OwnedWindow messageWindow_;  // the clipboard's owner
     Win32Screen screen_;
