@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "helper/pipe.h"
+
 extern char** environ;
 
 namespace fensterlot::testing {
@@ -83,19 +85,28 @@ std::optional<std::string> ReadLine(int fd, std::string& pending, std::chrono::m
     }
 }
 
-std::optional<int> RunShell(const std::string& command, std::chrono::milliseconds limit) {
+std::optional<int> RunShell(const std::string& command, std::chrono::milliseconds limit, std::string* out) {
+    const Clock::time_point deadline = Clock::now() + limit;
     std::string shell = "/bin/sh", dashC = "-c", text = command;
     char* argv[] = {shell.data(), dashC.data(), text.data(), nullptr};
+    Pipe output;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (out != nullptr) posix_spawn_file_actions_adddup2(&files, output.fds[1], STDOUT_FILENO);
     // A group of its own, so that what the shell starts is killed with it.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, shell.c_str(), nullptr, &attributes, argv, environ);
+    const int spawned = posix_spawn(&pid, shell.c_str(), &files, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    close(output.Take(1));
     if (spawned != 0) return -1;
-    const std::optional<int> status = WaitForExit(pid, limit);
+    const auto left = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()); };
+    std::optional<int> status;
+    if (out == nullptr || ReadToEnd({{output.fds[0], out}}, left())) status = WaitForExit(pid, left());
     if (!status) {
         kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);

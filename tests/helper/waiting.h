@@ -34,8 +34,10 @@ bool ReadToEnd(const std::vector<Output>& outputs, std::chrono::milliseconds lim
 // line), reading on as needed. nullopt if the pipe ends or `limit` passes first.
 std::optional<std::string> ReadLine(int fd, std::string& pending, std::chrono::milliseconds limit);
 
-// Runs `/bin/sh -c command` (xdotool and the like) with the test's own outputs until it ends; its
-// exit code (-1 for a signal), or nullopt if it still ran after `limit`: then it is killed.
-std::optional<int> RunShell(const std::string& command, std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Runs `/bin/sh -c command` (xdotool and the like) until it ends, its stdout into `out` where one
+// is given, else the test's own; its exit code (-1 for a signal), or nullopt if it still ran after
+// `limit`: then it is killed, with whatever it started.
+std::optional<int> RunShell(const std::string& command, std::chrono::milliseconds limit = std::chrono::seconds(20),
+                            std::string* out = nullptr);
 
 }  // namespace fensterlot::testing
