@@ -4,14 +4,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <unistd.h>
+#include <QString>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string_view>
 #include <utility>
 
+#include "app/connection_lost.h"
 #include "app/platforms.h"
 #include "forms/qt/qt_pointer_delivery.h"
 #include "forms/qt/qt_toolkit.h"
@@ -21,6 +20,17 @@
 
 namespace app {
 namespace {
+
+// The compositor's death breaks Qt's Wayland connection, our overlay's and our IPC connection at
+// the same moment, and any of Qt's threads may notice first: qtwayland then warns "The Wayland
+// connection broke. Did the Wayland compositor die?" and ends the program with exit code 1. That
+// warning comes here first: the program ends with its own line instead. Every other message is
+// written as Qt's own handler writes it.
+void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection broke")))
+        EndForLostConnection(winops::sway::kSwayConnectionLostLine);
+    WriteQtMessage(type, context, message);
+}
 
 class SwayPlatform final : public Platform {
 public:
@@ -38,10 +48,7 @@ public:
         // compositor has gone, so has sway: the program ends at once, saying so.
         overlayEvents_ = std::make_unique<QSocketNotifier>(overlay_->FileDescriptor(), QSocketNotifier::Read);
         QObject::connect(overlayEvents_.get(), &QSocketNotifier::activated, [this] {
-            if (overlay_->Dispatch()) return;
-            const std::string_view line = winops::sway::kSwayConnectionLostLine;
-            [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-            std::_Exit(1);
+            if (!overlay_->Dispatch()) EndForLostConnection(winops::sway::kSwayConnectionLostLine);
         });
     }
 
@@ -52,6 +59,7 @@ public:
 private:
     Arguments arguments_;
     QApplication application_;
+    QtMessagesHandled qtMessages_{HandleQtMessage};
     std::unique_ptr<winops::sway::SwayPlacement> placement_;
     forms::qt::QtToolkit toolkit_;
     forms::qt::QtPointerDelivery delivery_;

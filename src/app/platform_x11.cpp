@@ -4,18 +4,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
-#include <string_view>
 
-#include "app/command_line.h"
-#include "cli/program_call.h"
-#include "cli/session_messages.h"
+#include "app/connection_lost.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
 #include "winops/x11/x11_connection_lost.h"
@@ -23,14 +17,6 @@
 
 namespace app {
 namespace {
-
-// Says that the connection to the X server broke and ends the program at once, from whatever
-// handler it is called: nothing that would still talk to the server runs after it.
-[[noreturn]] void EndForLostConnection() {
-    const std::string line = cli::ConnectionLostLine(ProgramTexts().name, winops::x11::kConnectionLostLine);
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-    std::_Exit(cli::kExitNoWindow);
-}
 
 // Whether Qt's own connection to the X server, its xcb plugin's, has broken.
 bool QtConnectionBroken() {
@@ -46,21 +32,9 @@ bool QtConnectionBroken() {
 // first: once the connection has broken the program says so in its own line instead. Every other
 // message is written as Qt's own handler writes it.
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (QtConnectionBroken()) EndForLostConnection();
-    const QString formatted = qFormatLogMessage(type, context, message);
-    if (formatted.isNull()) return;
-    std::fprintf(stderr, "%s\n", formatted.toLocal8Bit().constData());
-    std::fflush(stderr);
+    if (QtConnectionBroken()) EndForLostConnection(winops::x11::kConnectionLostLine);
+    WriteQtMessage(type, context, message);
 }
-
-// Qt's messages handled by HandleQtMessage while it lives.
-class QtMessagesHandled {
-public:
-    QtMessagesHandled() { qInstallMessageHandler(HandleQtMessage); }
-    ~QtMessagesHandled() { qInstallMessageHandler(nullptr); }
-    QtMessagesHandled(const QtMessagesHandled&) = delete;
-    QtMessagesHandled& operator=(const QtMessagesHandled&) = delete;
-};
 
 class X11Platform final : public Platform {
 public:
@@ -74,7 +48,7 @@ public:
         // a break of this connection alone, which Qt would never report.
         hangUp_ = std::make_unique<QSocketNotifier>(winops::x11::ConnectionFileDescriptor(*ws_), QSocketNotifier::Read);
         QObject::connect(hangUp_.get(), &QSocketNotifier::activated, [this] {
-            if (!winops::x11::ConnectionHolds(*ws_)) EndForLostConnection();
+            if (!winops::x11::ConnectionHolds(*ws_)) EndForLostConnection(winops::x11::kConnectionLostLine);
         });
     }
 
@@ -87,7 +61,7 @@ private:
     winops::x11::BrokenPipeIgnored brokenPipeIgnored_;
     Arguments arguments_;
     QApplication application_;
-    QtMessagesHandled qtMessages_;
+    QtMessagesHandled qtMessages_{HandleQtMessage};
     forms::qt::QtToolkit toolkit_;
     forms::qt::QtInputSource input_;
     std::unique_ptr<winops::WindowSystem> ws_;

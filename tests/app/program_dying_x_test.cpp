@@ -56,7 +56,7 @@ public:
         const xcb_window_t about = AwaitWindow("Info");
         ASSERT_NE(about, 0u) << "no About window";
         const std::string key = "xdotool windowfocus --sync " + std::to_string(about) + " sleep 0.2 key Return";
-        ASSERT_EQ(std::system(key.c_str()), 0);
+        ASSERT_EQ(RunShell(key), 0) << key;
         main = AwaitWindow("Fensterlot");
         ASSERT_NE(main, 0u) << "no main window";
     }

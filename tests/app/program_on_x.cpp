@@ -53,7 +53,7 @@ bool ProgramOnX::Viewable(xcb_window_t window) const {
     // Without a window manager nobody gives the focus on activation: the test gives it itself.
     const std::string focus = withWm_ ? "xdotool windowactivate --sync " : "xdotool windowfocus --sync ";
     const std::string command = focus + std::to_string(window) + " sleep 0.2 key " + keys;
-    if (std::system(command.c_str()) != 0) return ::testing::AssertionFailure() << "failed: " << command;
+    if (RunShell(command) != 0) return ::testing::AssertionFailure() << "failed or still running after 20 s: " << command;
     return ::testing::AssertionSuccess();
 }
 

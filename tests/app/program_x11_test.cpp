@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "helper/test_windows.h"
+#include "helper/waiting.h"
 
 extern char** environ;
 
@@ -172,7 +173,8 @@ private:
     xcb_screen_t* screen_ = nullptr;
 };
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
+// The command's exit code; -2 when it still ran after 20 s (it is killed).
+int Shell(const std::string& command) { return fensterlot::testing::RunShell(command).value_or(-2); }
 
 class ProgramOnX : public testing::Test {
 protected:

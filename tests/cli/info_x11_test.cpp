@@ -1,6 +1,6 @@
 // fensterlot-info as a program on Xvfb: the particulars and the tree of the helper's windows, as text and JSON, and its exits.
 #include <fcntl.h>
-#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,12 +30,15 @@
 
 #include "helper/pipe.h"
 #include "helper/test_windows.h"
+#include "helper/waiting.h"
 
 extern char** environ;
 
 namespace {
 
 using fensterlot::testing::Pipe;
+using fensterlot::testing::ReadToEnd;
+using fensterlot::testing::WaitForExit;
 using fensterlot::testing::TestWindows;
 
 struct Outcome {
@@ -62,26 +67,14 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     close(err.Take(1));
 
     Outcome outcome;
-    pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};
-    std::string* sinks[2] = {&outcome.out, &outcome.err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[65536];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                fds[i].fd = -1;
-                --open;
-            }
-        }
+    const bool ended = ReadToEnd({{out.fds[0], &outcome.out}, {err.fds[0], &outcome.err}}, std::chrono::seconds(20));
+    const std::optional<int> status = WaitForExit(pid, ended ? std::chrono::seconds(5) : std::chrono::seconds(0));
+    if (!status) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        throw std::runtime_error(program + " did not end within 20 s");
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.exitCode = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     return outcome;
 }
 

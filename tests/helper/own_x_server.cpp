@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,15 +43,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 OwnXServer::OwnXServer() {
     Pipe displayFd;
     FileActions files;
@@ -66,15 +58,13 @@ OwnXServer::OwnXServer() {
     }
     close(displayFd.Take(1));
     // Xvfb writes its display number once it takes connections.
-    std::string number;
-    pollfd fd{displayFd.fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&fd, 1, 20000) > 0 && read(fd.fd, &c, 1) == 1 && c != '\n') number += c;
-    if (number.empty() || c != '\n') {
+    std::string pending;
+    const std::optional<std::string> number = ReadLine(displayFd.fds[0], pending, std::chrono::seconds(20));
+    if (!number || number->empty()) {
         Kill();
-        throw std::runtime_error("Xvfb did not start");
+        throw std::runtime_error("Xvfb gave no display number within 20 s");
     }
-    display_ = ":" + number;
+    display_ = ":" + *number;
 }
 
 OwnXServer::~OwnXServer() {
@@ -135,13 +125,21 @@ ChildProgram::ChildProgram(const std::string& path, const std::vector<std::strin
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
 
     Pipe out, err;
+    // Its stdin a socket rather than a pipe: a write after it has gone fails instead of raising SIGPIPE.
+    int in[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) throw std::runtime_error("socketpair failed");
+    input_ = in[1];
     FileActions files;
+    posix_spawn_file_actions_adddup2(&files.actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&files.actions, out.fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&files.actions, err.fds[1], STDERR_FILENO);
     const auto argv = Pointers(argvStrings);
     const auto envp = Pointers(environment);
-    if (posix_spawn(&pid_, path.c_str(), &files.actions, nullptr, argv.data(), envp.data()) != 0) {
+    const int spawned = posix_spawn(&pid_, path.c_str(), &files.actions, nullptr, argv.data(), envp.data());
+    close(in[0]);
+    if (spawned != 0) {
         pid_ = -1;
+        close(input_);
         throw std::runtime_error("cannot start " + path);
     }
     close(out.Take(1));
@@ -154,16 +152,21 @@ ChildProgram::~ChildProgram() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    close(input_);
+    // A process it started may still hold its outputs: the reader stops without their end.
+    const char stop = 0;
+    WriteAll(stopReading_.fds[1], &stop, 1);
     if (reader_.joinable()) reader_.join();
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir_, ignored);
 }
 
 void ChildProgram::ReadOutputs(int outFd, int errFd) {
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {stopReading_.fds[0], POLLIN, 0}};
     std::string* sinks[2] = {&out_, &err_};
     for (int remaining = 2; remaining > 0;) {
-        if (poll(fds, 2, -1) < 0) continue;
+        if (poll(fds, 3, -1) < 0) continue;
+        if (fds[2].revents != 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[1 << 16];
@@ -178,6 +181,45 @@ void ChildProgram::ReadOutputs(int outFd, int errFd) {
             }
         }
     }
+    for (int i = 0; i < 2; ++i)
+        if (fds[i].fd >= 0) close(fds[i].fd);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    outputsEnded_ = true;
+}
+
+bool ChildProgram::OutputsEnded() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return outputsEnded_;
+}
+
+bool ChildProgram::Send(const std::string& text) {
+    for (std::size_t sent = 0; sent < text.size();) {
+        const ssize_t n = send(input_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> ChildProgram::NextLine(std::chrono::milliseconds limit) {
+    std::optional<std::string> line;
+    WaitFor(
+        [&] {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            const std::size_t newline = out_.find('\n');
+            if (newline != std::string::npos) {
+                line = out_.substr(0, newline);
+                out_.erase(0, newline + 1);
+            }
+            return line.has_value() || outputsEnded_;
+        },
+        limit);
+    return line;
+}
+
+std::string ChildProgram::ErrSoFar() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return err_;
 }
 
 bool ChildProgram::Running() {
@@ -202,8 +244,8 @@ long ChildProgram::WriteCalls() const {
 }
 
 std::optional<ChildProgram::End> ChildProgram::WaitForEnd(std::chrono::milliseconds limit) {
-    if (!WaitFor([this] { return !Running(); }, limit)) return std::nullopt;
     // Its outputs are complete once both pipes have reached their end.
+    if (!WaitFor([this] { return !Running() && OutputsEnded(); }, limit)) return std::nullopt;
     if (reader_.joinable()) reader_.join();
     End end = *end_;
     end.out = out_;

@@ -6,21 +6,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "helper/pipe.h"
+#include "helper/waiting.h"
 #include "helper/x_client_relay.h"
 
 namespace fensterlot::testing {
-
-using Clock = std::chrono::steady_clock;
-
-// Checks `condition` every millisecond until it holds or `limit` has passed; says whether it holds.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Xvfb on a free display, started with -displayfd: the constructor returns once it takes
 // connections (throws std::runtime_error if it never does). The destructor kills it if the test
@@ -74,8 +70,8 @@ private:
 };
 
 // A program started with `arguments` on the X display `display`, in an environment of its own (a
-// private XDG_RUNTIME_DIR, no XAUTHORITY); its stdout and stderr are read as they come. The
-// destructor kills it if it still runs.
+// private XDG_RUNTIME_DIR, no XAUTHORITY); its stdout and stderr are read as they come, and its
+// stdin is ours to write to. The destructor kills it if it still runs.
 class ChildProgram {
 public:
     ChildProgram(const std::string& path, const std::vector<std::string>& arguments, const std::string& display);
@@ -93,6 +89,13 @@ public:
     // The write calls the program has made so far (/proc/PID/io syscw): each flush of its requests
     // to the X server is one.
     long WriteCalls() const;
+    // Writes `text` to its stdin; false once it no longer reads.
+    bool Send(const std::string& text);
+    // The next line it writes to stdout, without the newline, once it is whole; nullopt if none
+    // comes within `limit` or its stdout ends first. The lines taken are left out of End::out.
+    std::optional<std::string> NextLine(std::chrono::milliseconds limit);
+    // What it has written to stderr so far, for a failure's message.
+    std::string ErrSoFar();
 
     struct End {
         Clock::time_point at;  // when the test saw it end, within a millisecond
@@ -100,17 +103,22 @@ public:
         std::string out;
         std::string err;
     };
-    // Waits until the program ends, at most `limit`; nullopt if it still runs then.
+    // Waits until the program has ended and both outputs have reached their end (a process it
+    // started may hold them), at most `limit`; nullopt if that has not come by then.
     std::optional<End> WaitForEnd(std::chrono::milliseconds limit);
 
 private:
     void ReadOutputs(int outFd, int errFd);
+    bool OutputsEnded();
 
     pid_t pid_ = -1;
     std::optional<End> end_;
     std::string runtimeDir_;
+    int input_ = -1;  // our end of its stdin
+    Pipe stopReading_;
     std::mutex mutex_;
     std::string out_, err_;
+    bool outputsEnded_ = false;
     std::thread reader_;
 };
 

@@ -1,6 +1,7 @@
 // The test's side of a headless sway: swaymsg, the seat's cursor, grim and foot.
 #include "helper/sway_session.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "helper/pipe.h"
+#include "helper/waiting.h"
 
 extern char** environ;
 
@@ -41,14 +43,17 @@ std::optional<std::string> CommandOutput(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_destroy(&files);
     close(out.Take(1));
     if (spawned != 0) return std::nullopt;
+    // swaymsg, grim and the clipboard's tools answer at once; one that does not within 20 s counts
+    // as failed, and is killed.
     std::string text;
-    const int fd = out.Take(0);
-    char chunk[65536];
-    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
-    close(fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const bool ended = ReadToEnd({{out.fds[0], &text}}, std::chrono::seconds(20));
+    const std::optional<int> status = WaitForExit(pid, ended ? std::chrono::seconds(5) : std::chrono::seconds(0));
+    if (!status) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return std::nullopt;
+    }
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
     return text;
 }
 

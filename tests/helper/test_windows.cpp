@@ -2,7 +2,6 @@
 #include "helper/test_windows.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,20 +11,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "helper/pipe.h"
+#include "helper/waiting.h"
 
 extern char** environ;
 
 namespace fensterlot::testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct FreeReply {
     void operator()(void* p) const { std::free(p); }
@@ -58,14 +57,8 @@ bool Asked(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
-template <typename Condition>
-bool WaitUntil(double seconds, Condition condition) {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (;;) {
-        if (condition()) return true;
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+bool WaitUntil(double seconds, const std::function<bool()>& condition) {
+    return WaitFor(condition, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
 }
 
 }  // namespace
@@ -95,28 +88,18 @@ TestWindows::TestWindows(const std::string& program, const std::vector<std::stri
     std::string pending;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     for (;;) {
-        const auto newline = pending.find('\n');
-        if (newline != std::string::npos) {
-            const std::string line = pending.substr(0, newline);
-            pending.erase(0, newline + 1);
-            if (line == "ready") return;
-            lines_.push_back(line);
-            std::istringstream fields(line);
-            std::string name;
-            unsigned long id = 0;
-            if (fields >> name >> id && name != "wide") windows_[name] = static_cast<xcb_window_t>(id);
-            continue;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd fd{stdoutFd_, POLLIN, 0};
-        char buffer[4096];
-        ssize_t n = 0;
-        if (left <= 0 || poll(&fd, 1, static_cast<int>(left)) <= 0 ||
-            (n = read(stdoutFd_, buffer, sizeof buffer)) <= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const std::optional<std::string> line = ReadLine(stdoutFd_, pending, left);
+        if (!line) {
             Reap();
-            throw std::runtime_error("fensterlot-testwindows did not get ready");
+            throw std::runtime_error("fensterlot-testwindows did not get ready within 30 s");
         }
-        pending.append(buffer, static_cast<std::size_t>(n));
+        if (*line == "ready") return;
+        lines_.push_back(*line);
+        std::istringstream fields(*line);
+        std::string name;
+        unsigned long id = 0;
+        if (fields >> name >> id && name != "wide") windows_[name] = static_cast<xcb_window_t>(id);
     }
 }
 

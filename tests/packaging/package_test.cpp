@@ -2,18 +2,17 @@
 // it, and that its program starts.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "helper/waiting.h"
 
 namespace {
 
@@ -25,14 +24,12 @@ struct Output {
 };
 
 // Runs a shell command and takes its standard output (and its standard error where it says 2>&1).
+// One that still runs after four minutes (lintian is the slowest) is killed, and says so.
 Output Capture(const std::string& command) {
     Output out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) out.text.append(buffer.data(), n);
-    const int status = pclose(pipe.release());
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::optional<int> status = fensterlot::testing::RunShell(command, std::chrono::minutes(4), &out.text);
+    out.status = status.value_or(-1);
+    if (!status) out.text += "\n(still running after 4 minutes: " + command + ")";
     return out;
 }
 

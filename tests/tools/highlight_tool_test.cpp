@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "helper/waiting.h"
 #include "winops/x11/backend_fixture.h"
 
 extern char** environ;
@@ -48,23 +50,22 @@ public:
         close(stderr_);
     }
 
-    // Waits for the end; the exit code, and stderr in `text`.
+    // Waits for the end, at most 20 s; the exit code (-1 for a signal, -2 when it still ran then),
+    // and stderr in `text`.
     int Wait(std::string& text) {
-        char buffer[1024];
-        ssize_t n = 0;
-        while ((n = read(stderr_, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        const bool ended = fensterlot::testing::ReadToEnd({{stderr_, &text}}, std::chrono::seconds(20));
+        const std::optional<int> status =
+            fensterlot::testing::WaitForExit(pid_, ended ? std::chrono::seconds(5) : std::chrono::seconds(0));
+        if (!status) return -2;  // the destructor kills it
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     }
 
-    // Sends the signal and waits for the end.
+    // Sends the signal and waits for the end, at most 5 s (the destructor kills it after that).
     void Kill(int signal) {
         if (pid_ <= 0) return;
         kill(pid_, signal);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        if (fensterlot::testing::WaitForExit(pid_, std::chrono::seconds(5))) pid_ = -1;
     }
 
 private:

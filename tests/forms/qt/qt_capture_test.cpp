@@ -14,6 +14,7 @@
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
+#include "helper/waiting.h"
 
 namespace forms::qt {
 namespace {
@@ -33,7 +34,7 @@ constexpr FormLayout kLayout{.name = "Form1", .caption = "Fang", .insideWidth = 
 void Pointer(int x, int y, bool click) {
     std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
     if (click) command += " click 1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(fensterlot::testing::RunShell(command), 0) << command;
 }
 
 class QtCaptureTest : public ::testing::Test {

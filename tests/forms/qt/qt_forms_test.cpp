@@ -23,6 +23,7 @@
 #include "forms/qt/label_view.h"
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_toolkit.h"
+#include "helper/waiting.h"
 
 namespace forms::qt {
 namespace {
@@ -60,7 +61,7 @@ QPoint OnScreen(const QWidget& widget, QPoint at) {
 void ClickAt(QPoint device) {
     const std::string command =
         "xdotool mousemove " + std::to_string(device.x()) + " " + std::to_string(device.y()) + " click 1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(fensterlot::testing::RunShell(command), 0) << command;
 }
 
 class QtFormsTest : public ::testing::Test {

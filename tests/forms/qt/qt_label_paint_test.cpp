@@ -1,23 +1,21 @@
 // What the Qt forms send to the X server when labels change, without shared memory as over a
 // network: the main window's form in a program of its own, its connection through a relay that
 // reads its requests, and the screen read back through the test's own connection.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "helper/pipe.h"
+#include "helper/own_x_server.h"
 #include "helper/test_windows.h"
 #include "helper/x_client_relay.h"
 #include "helper/x_request_stream.h"
@@ -53,49 +51,24 @@ public:
 };
 
 // The form program (form_painter.cpp) on `display` without shared memory, talked to line by line.
+// Each answer is waited for 20 s at most; one that does not come fails the test with what it was
+// waiting for and what the program wrote on stderr.
 class FormPainter {
 public:
-    explicit FormPainter(const std::string& display) {
-        Pipe in, out;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in.fds[0], 0);
-            dup2(out.fds[1], 1);
-            setenv("DISPLAY", display.c_str(), 1);
-            // Qt 6's word for it (QT_X11_NO_MITSHM is older toolkits'): the image data goes through
-            // the connection, and the relay passes no file descriptors for shared memory anyway.
-            setenv("QT_XCB_NO_MITSHM", "1", 1);
-            setenv("QT_X11_NO_MITSHM", "1", 1);
-            execl(FENSTERLOT_FORM_PAINTER, FENSTERLOT_FORM_PAINTER, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        to_ = fdopen(in.Take(1), "w");
-        from_ = fdopen(out.Take(0), "r");
-    }
-    ~FormPainter() {
-        if (to_) std::fclose(to_);  // the end of its stdin ends it
-        if (from_) std::fclose(from_);
-        if (pid_ > 0) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
-        }
-    }
-    FormPainter(const FormPainter&) = delete;
-    FormPainter& operator=(const FormPainter&) = delete;
+    // Qt 6's word for it (QT_X11_NO_MITSHM is older toolkits'): the image data goes through the
+    // connection, and the relay passes no file descriptors for shared memory anyway.
+    explicit FormPainter(const std::string& display)
+        : program_(FENSTERLOT_FORM_PAINTER, {}, {"DISPLAY=" + display, "QT_XCB_NO_MITSHM=1", "QT_X11_NO_MITSHM=1"}) {}
 
-    // The next line it writes, without the newline; empty once it has ended.
-    std::string Line() {
-        std::string line;
-        for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) line += static_cast<char>(c);
-        return line;
+    // The next line it writes, without the newline; throws when none comes, naming `what` it was.
+    std::string Line(const std::string& what) {
+        if (std::optional<std::string> line = program_.NextLine(std::chrono::seconds(20))) return *line;
+        throw std::runtime_error("the form painter gave no " + what + " within 20 s (or ended); its stderr: " +
+                                 program_.ErrSoFar());
     }
     std::string Ask(const std::string& command) {
-        std::fprintf(to_, "%s\n", command.c_str());
-        std::fflush(to_);
-        return Line();
+        program_.Send(command + "\n");
+        return Line("answer to \"" + command + "\"");
     }
     Rect Where(const std::string& name) {
         std::istringstream answer(Ask("where " + name));
@@ -105,9 +78,7 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    std::FILE* to_ = nullptr;
-    std::FILE* from_ = nullptr;
+    ChildProgram program_;
 };
 
 // The pixels of a rectangle of the screen, as the server holds them.
@@ -123,7 +94,7 @@ class QtLabelPaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display_.Ok());
-        ASSERT_EQ(painter_.Line(), "ready");
+        ASSERT_EQ(painter_.Line("\"ready\""), "ready");
     }
     // The image bytes the form sent for `command`, answered when done.
     std::uint64_t ImageBytesFor(const std::string& command) {

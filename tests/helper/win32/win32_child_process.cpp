@@ -88,10 +88,22 @@ bool Win32ChildProcess::ReadLine(std::string& line, DWORD milliseconds) {
     }
 }
 
-std::string Win32ChildProcess::ReadAll() {
+std::string Win32ChildProcess::ReadAll(DWORD milliseconds) {
     std::string all = std::move(pending_);
     pending_.clear();
-    if (output_) all += ReadToTheEnd(output_);
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    // PeekNamedPipe fails once every writer has closed the pipe: its end.
+    for (DWORD available = 0; output_ && PeekNamedPipe(output_, nullptr, 0, nullptr, &available, nullptr);) {
+        if (available == 0) {
+            if (GetTickCount64() >= deadline) break;
+            Sleep(10);
+            continue;
+        }
+        std::string chunk(available, '\0');
+        DWORD read = 0;
+        if (!ReadFile(output_, chunk.data(), available, &read, nullptr) || read == 0) break;
+        all.append(chunk, 0, read);
+    }
     return all;
 }
 

@@ -23,8 +23,8 @@ public:
     // The next line of its output without the line end; false at the end of its output or after
     // `milliseconds` without a whole line.
     bool ReadLine(std::string& line, DWORD milliseconds = 20000);
-    // Everything it writes until it closes its output.
-    std::string ReadAll();
+    // Everything it writes until it closes its output, or what has come after `milliseconds`.
+    std::string ReadAll(DWORD milliseconds = 20000);
     void CloseInput();
     // Its exit code once it has ended within `milliseconds`; -1 if it has not.
     long Wait(DWORD milliseconds = 20000);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "helper/test_windows.h"
+#include "helper/waiting.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_window_system.h"
 
@@ -49,9 +50,8 @@ public:
         close(saved_);
         saved_ = -1;
         close(fds_[1]);
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = read(fds_[0], buffer, sizeof buffer)) > 0) text_.append(buffer, static_cast<std::size_t>(n));
+        // A helper process started meanwhile holds the pipe too: what has come within a second.
+        fensterlot::testing::ReadToEnd({{fds_[0], &text_}}, std::chrono::seconds(1));
         close(fds_[0]);
         return text_;
     }

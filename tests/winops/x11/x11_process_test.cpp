@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "helper/waiting.h"
 #include "winops/x11/x11_queries.h"
 #include "x_fixture.h"
 
@@ -40,8 +42,7 @@ TEST_F(XQueryTest, the_root_belongs_to_the_x_server_process) {
 pid_t ReapedPid() {
     const pid_t pid = fork();
     if (pid == 0) _exit(0);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    EXPECT_TRUE(fensterlot::testing::WaitForExit(pid, std::chrono::seconds(5))) << "the child did not end";
     return pid;
 }
 
