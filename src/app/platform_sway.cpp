@@ -7,11 +7,14 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
+#include "app/command_line.h"
 #include "app/connection_lost.h"
 #include "app/platforms.h"
+#include "cli/session_messages.h"
 #include "forms/qt/qt_pointer_delivery.h"
 #include "forms/qt/qt_toolkit.h"
 #include "winops/sway/sway_open.h"
@@ -86,7 +89,7 @@ std::unique_ptr<Platform> OpenSwayPlatform(const char* programPath) {
     QGuiApplication::setDesktopFileName("fensterlot");
     auto platform = std::make_unique<SwayPlatform>(programPath, std::move(overlay));
     if (!platform->Ok()) {
-        std::fputs("fensterlot: keine Verbindung zu sway (SWAYSOCK)\n", stderr);
+        std::fputs(cli::NoSwayLine(ProgramTexts().name, std::getenv("SWAYSOCK")).c_str(), stderr);
         return nullptr;
     }
     return platform;

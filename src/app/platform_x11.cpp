@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/command_line.h"
 #include "app/connection_lost.h"
+#include "cli/session_messages.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
 #include "winops/x11/x11_connection_lost.h"
