@@ -212,8 +212,13 @@ TEST_F(ProgramOnWine, more_lists_the_inspected_window_and_its_children_as_the_co
     // Low in the top window, below its two children.
     const POINT overTop{(top.left + top.right) / 2, top.bottom - 30};
     ASSERT_TRUE(ClickAt(Centre(ControlOf(main_, "Label7"))));
+    // Inspection takes the pointer when the program has handled the release: a move before that
+    // goes to the window beneath, unseen by the program.
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) != "Hier klicken um zu beginnen..."; }))
+        << "inspection did not start on the release over the start field";
     ASSERT_TRUE(MovePointer(overTop));
-    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label5")) == "FensterlotTestTop"; }));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label5")) == "FensterlotTestTop"; }))
+        << "the class shown is " << TextOf(ControlOf(main_, "Label5"));
     EXPECT_EQ(TextOf(ControlOf(main_, "Label6")), " 0") << "a top-level window without owner has no parent to show";
     ASSERT_TRUE(ClickAt(overTop));
     ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) == "Hier klicken um zu beginnen..."; }));
