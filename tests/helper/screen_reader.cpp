@@ -44,6 +44,16 @@ void Forget(GError*& error) {
     error = nullptr;
 }
 
+// One of an object's texts asked afresh, past what libatspi keeps of it; `none` for no object.
+std::string AskedAfresh(AtspiAccessible* object, gchar* (*ask)(AtspiAccessible*, GError**), const char* none) {
+    if (object == nullptr) return none;
+    atspi_accessible_clear_cache(object);
+    GError* error = nullptr;
+    std::string text = Taken(ask(object, &error));
+    Forget(error);
+    return text;
+}
+
 template <class T>
 struct GObjectUnref {
     void operator()(T* object) const {
@@ -218,32 +228,9 @@ Accessible::~Accessible() {
     if (object_ != nullptr) g_object_unref(object_);
 }
 
-std::string Accessible::Role() const {
-    if (object_ == nullptr) return "(none)";
-    atspi_accessible_clear_cache(object_);
-    GError* error = nullptr;
-    std::string role = Taken(atspi_accessible_get_role_name(object_, &error));
-    Forget(error);
-    return role;
-}
-
-std::string Accessible::Name() const {
-    if (object_ == nullptr) return {};
-    atspi_accessible_clear_cache(object_);
-    GError* error = nullptr;
-    std::string name = Taken(atspi_accessible_get_name(object_, &error));
-    Forget(error);
-    return name;
-}
-
-std::string Accessible::Description() const {
-    if (object_ == nullptr) return {};
-    atspi_accessible_clear_cache(object_);
-    GError* error = nullptr;
-    std::string description = Taken(atspi_accessible_get_description(object_, &error));
-    Forget(error);
-    return description;
-}
+std::string Accessible::Role() const { return AskedAfresh(object_, atspi_accessible_get_role_name, "(none)"); }
+std::string Accessible::Name() const { return AskedAfresh(object_, atspi_accessible_get_name, ""); }
+std::string Accessible::Description() const { return AskedAfresh(object_, atspi_accessible_get_description, ""); }
 
 std::string Accessible::Text() const {
     if (object_ == nullptr) return "(no text)";
