@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "winops/records.h"
+#include "winops/window_change.h"
 
 namespace winops {
 
@@ -96,6 +97,34 @@ public:
         static_cast<void>(what);
     }
     virtual void EndPrefetch() {}
+
+    // Following the desktop as it changes. A backend that follows the window system's events
+    // keeps a mirror of the window tree from the moment SetCapture succeeds until ReleaseCapture,
+    // and answers the queries above from it, without asking the window system; Watch(top) does the
+    // same for `top`'s subtree (0: the whole screen) without a capture, for fensterlot-info watch,
+    // and tells every property's new value. While it follows, what has arrived is taken in by
+    // TakeChanges, called from the program's event loop when EventDescriptor turns readable, and
+    // whenever the loop is about to wait: a backend may have read events into its own queue while
+    // it awaited an answer. By default a backend follows nothing.
+    virtual bool Watch(Hwnd top) {
+        static_cast<void>(top);
+        return false;
+    }
+    // A descriptor for poll(): readable when the window system has sent something; -1 for none.
+    virtual int EventDescriptor() const { return -1; }
+    // Takes in what has arrived, without waiting for more: the changes it made, in order. Changes
+    // to the program's own outline windows are no changes of the desktop and are not reported.
+    virtual std::vector<WindowChange> TakeChanges() { return {}; }
+    // Whether the outline shown on `hwnd` (by Rectangle) no longer lies where the window shows
+    // now: the window moved, was resized, restacked, covered, uncovered, reshaped or hidden, or
+    // has gone. False where no outline of it shows, and where the backend does not follow changes.
+    virtual bool OutlineOutdated(Hwnd hwnd) {
+        static_cast<void>(hwnd);
+        return false;
+    }
+    // Where the pointer is now, packed as GetMessagePos packs it: outside a pointer event, the
+    // position of the last one the capture received. By default GetMessagePos.
+    virtual std::uint32_t GetCursorPos() { return GetMessagePos(); }
 };
 
 // Asks ahead for the queries of one handler and forgets the answers when it goes.
