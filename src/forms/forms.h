@@ -159,6 +159,8 @@ public:
     // A key pressed while the window has the focus. The form sees it before the control that
     // has the focus, whichever that is; see KeyArgs for keeping the key from the control.
     virtual void OnKeyDown(std::function<void(KeyArgs&)> handler) = 0;
+    // The desktop changed under the program's windows (Toolkit::PostDesktopChange).
+    virtual void OnDesktopChange(std::function<void()> handler) = 0;
 
     // The controls, by their layout names. Asking for a name that the layout lacks, or for a
     // control of another kind, is a programming error (it aborts).
@@ -200,6 +202,10 @@ public:
     virtual Clipboard& clipboard() = 0;
     // Delivers events until no loaded window remains, then gives the exit code 0.
     virtual int Run() = 0;
+    // Delivers a desktop-change event to every loaded window that has a handler for it, from the
+    // event loop, once the handler running now has ended; posts made before it is delivered come
+    // as one event. What changed is the window system's to tell (winops::WindowSystem).
+    virtual void PostDesktopChange() = 0;
 };
 
 }  // namespace forms

@@ -16,6 +16,9 @@ public:
     // The screen position (device pixels, packed as GetMessagePos packs it) of the pointer event
     // being handled; none outside a pointer event.
     virtual std::optional<std::uint32_t> MessagePos() const = 0;
+    // The position of the last pointer event the toolkit received (the one being handled, if
+    // any): while the capture holds, where the pointer is now. By default MessagePos.
+    virtual std::optional<std::uint32_t> LastPointerPos() const { return MessagePos(); }
     // Sends all pointer input to the toolkit's window `hwnd` until Release; false if it cannot.
     virtual bool Capture(Hwnd hwnd) = 0;
     virtual void Release() = 0;

@@ -10,6 +10,8 @@
 #include "wndpeek/overview_request.h"
 #include "wndpeek/window_details.h"
 
+#include <utility>
+
 namespace wndpeek {
 
 MainWindow::MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws)
@@ -20,6 +22,7 @@ MainWindow::MainWindow(forms::Toolkit& toolkit, winops::WindowSystem& ws)
     form_->label("Label7").OnMouseUp([this](const forms::MouseArgs&) { Label7_MouseUp(); });
     form_->OnMouseMove([this](const forms::MouseArgs& args) { Form_MouseMove(args); });
     form_->OnMouseUp([this](const forms::MouseArgs&) { Form_MouseUp(); });
+    form_->OnDesktopChange([this] { Form_DesktopChange(); });
     form_->label("Label5").OnChange([this] { Label5_Change(); });
     form_->button("Command1").OnClick([this] { Command1_Click(); });
     form_->button("Command2").OnClick([this] { Command2_Click(); });
@@ -48,10 +51,52 @@ void MainWindow::Form_MouseMove(const forms::MouseArgs& args) {
     if (!Tracking) return;
     const std::uint32_t point = ws_.GetMessagePos();
     // With Shift held, the program's own top-level window rather than the deepest one there.
-    const bool clientWindow = (args.shift & forms::MouseArgs::kShiftKey) != 0;
-    const winops::Hwnd hw = clientWindow ? ws_.ClientWindowFromPoint(point) : ws_.WindowFromPoint(point);
+    clientWindow_ = (args.shift & forms::MouseArgs::kShiftKey) != 0;
+    const winops::Hwnd hw = WindowAt(point);
     if (hw == LastWindow) return;
+    Follow(hw);
+}
 
+void MainWindow::Form_DesktopChange() {
+    if (!Tracking) return;
+    const winops::Hwnd hw = WindowAt(ws_.GetCursorPos());
+    if (hw != LastWindow) {
+        Follow(hw);
+        return;
+    }
+    // The same window under the pointer: what changed in it is shown, and its outline, where it
+    // no longer lies where the window shows, is taken away and drawn where the window is now.
+    RefreshDetails(hw);
+    if (!ws_.OutlineOutdated(hw)) return;
+    InvertWindowFrame(ws_, hw);
+    form_->Refresh();
+    InvertWindowFrame(ws_, hw);
+}
+
+winops::Hwnd MainWindow::WindowAt(std::uint32_t point) {
+    return clientWindow_ ? ws_.ClientWindowFromPoint(point) : ws_.WindowFromPoint(point);
+}
+
+void MainWindow::RefreshDetails(winops::Hwnd hw) {
+    WindowDetails now;
+    {
+        const winops::PrefetchScope prefetch(ws_, hw, winops::WindowSystem::Prefetch::Details);
+        now = ReadWindowDetails(ws_, hw);
+    }
+    const DetailLabels labels = Labels();
+    bool changed = false;
+    for (auto [label, text] : {std::pair{&labels.Label4, &now.Label4}, std::pair{&labels.Label6, &now.Label6},
+                               std::pair{&labels.Label5, &now.Label5}, std::pair{&labels.Label8, &now.Label8},
+                               std::pair{&labels.Label10, &now.Label10}, std::pair{&labels.Label12, &now.Label12},
+                               std::pair{&labels.Label14, &now.Label14}}) {
+        if (label->Text() == *text) continue;
+        label->SetText(*text);
+        changed = true;
+    }
+    if (changed) ShowDetailToolTips(labels);
+}
+
+void MainWindow::Follow(winops::Hwnd hw) {
     {
         // A backend that talks to a server asks for the window's particulars all at once.
         const winops::PrefetchScope prefetch(ws_, hw, winops::WindowSystem::Prefetch::Details);

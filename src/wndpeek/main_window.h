@@ -19,7 +19,11 @@ namespace wndpeek {
 // Releasing a mouse button over the start field Label7 starts inspection mode: the window takes the
 // capture and follows the pointer, outlining and describing the window under it (with Shift held, the
 // client window there: the top-level window of the program, not its inner windows nor a window
-// manager's frame); the next release ends it. Each value label's tooltip gives its whole text;
+// manager's frame); the next release ends it. While inspecting, a change of the desktop (a window
+// moved, covered, retitled or gone, with the pointer resting) is followed as a move of the pointer
+// to where it is: another window there is outlined and described as after a move; for the same
+// window, the labels whose values changed are rewritten and the outline is drawn again where the
+// window now shows. Each value label's tooltip gives its whole text;
 // Ctrl+C puts the seven particulars on the clipboard as fensterlot-info prints them.
 class MainWindow {
 public:
@@ -41,6 +45,9 @@ private:
     std::unique_ptr<forms::Form> form_;
     bool Tracking = false;
     winops::Hwnd LastWindow = 0;
+    // Whether the last pointer move asked for the client window (Shift held): a desktop change is
+    // followed the same way.
+    bool clientWindow_ = false;
 
 public:
     // The child window browser, loaded afresh on each "Mehr..." request.
@@ -51,10 +58,18 @@ private:
     void Label7_MouseUp();
     void Form_MouseMove(const forms::MouseArgs& args);
     void Form_MouseUp();
+    void Form_DesktopChange();
     void Label5_Change();
     void Command1_Click();
     void Command2_Click();
     void Form_KeyDown(forms::KeyArgs& args);
+
+    // The window under the pointer at `point`, as the last pointer move asked for it.
+    winops::Hwnd WindowAt(std::uint32_t point);
+    // The steps of a move onto another window: its details shown, the outline moved onto it.
+    void Follow(winops::Hwnd hw);
+    // The details of the outlined window read again; only the labels whose value changed are set.
+    void RefreshDetails(winops::Hwnd hw);
 
     // The seven value labels.
     DetailLabels Labels();

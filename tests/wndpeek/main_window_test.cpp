@@ -638,5 +638,112 @@ TEST(Form1Layout, no_two_controls_overlap) {
         }
 }
 
+// A change of the desktop under a resting pointer, as the toolkit delivers it.
+class MainWindowFollow : public MainWindowTest {
+protected:
+    void DesktopChanges() {
+        toolkit.PostDesktopChange();
+        toolkit.RunPosted();
+    }
+    // The label texts written since the last ClearChanges, as "Label8=...".
+    std::vector<std::string> Written() const {
+        std::vector<std::string> written;
+        for (const auto& change : toolkit.Changes())
+            if (change.property == "Text") written.push_back(change.control + "=" + change.value);
+        return written;
+    }
+    long Count(const char* operation) const {
+        const auto operations = ws.Operations();
+        return std::count(operations.begin(), operations.end(), operation);
+    }
+};
+
+TEST_F(MainWindowFollow, changes_while_idle_ask_nothing) {
+    desktop.MoveWindow(A, {30, 30, 230, 180});
+    toolkit.ClearChanges();
+    DesktopChanges();
+    EXPECT_EQ(desktop.TotalCalls(), 0);
+    EXPECT_TRUE(toolkit.Changes().empty());
+}
+
+TEST_F(MainWindowFollow, posts_before_the_delivery_come_as_one_change) {
+    Start();
+    MoveTo(100, 100);
+    ws.calls.clear();
+    toolkit.PostDesktopChange();
+    toolkit.PostDesktopChange();
+    toolkit.RunPosted();
+    EXPECT_EQ(Count("GetCursorPos"), 1);
+    DesktopChanges();
+    EXPECT_EQ(Count("GetCursorPos"), 2);
+}
+
+TEST_F(MainWindowFollow, the_outlined_window_moved_under_the_pointer_is_outlined_again_with_no_label_rewritten) {
+    Start();
+    MoveTo(100, 100);
+    desktop.MoveWindow(A, {30, 30, 230, 180});
+    toolkit.ClearChanges();
+    ws.calls.clear();
+    DesktopChanges();
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(Count("Rectangle"), 2);  // the old outline off, the new one on
+    EXPECT_FALSE(desktop.OutlineOutdated(A));
+    EXPECT_EQ(window->OutlinedWindow(), A);
+    // Nothing more changed: the next change leaves the outline alone.
+    ws.calls.clear();
+    DesktopChanges();
+    EXPECT_EQ(Count("Rectangle"), 0);
+}
+
+TEST_F(MainWindowFollow, a_new_title_rewrites_only_the_text_label_and_leaves_the_outline) {
+    Start();
+    MoveTo(100, 100);
+    desktop.SetText(A, "Neuer Titel");
+    toolkit.ClearChanges();
+    ws.calls.clear();
+    DesktopChanges();
+    EXPECT_EQ(Written(), std::vector<std::string>{"Label8=Neuer Titel"});
+    EXPECT_EQ(form().label("Label8").ToolTipText(), "Neuer Titel");
+    EXPECT_EQ(Count("Rectangle"), 0);
+}
+
+TEST_F(MainWindowFollow, a_window_gone_from_under_the_pointer_hands_the_outline_to_what_is_there_now) {
+    Start();
+    MoveTo(100, 100);
+    desktop.DestroyWindow(A);
+    toolkit.ClearChanges();
+    DesktopChanges();
+    // As after a move onto the desktop window: the labels emptied and filled, A's outline gone.
+    EXPECT_EQ(window->OutlinedWindow(), desktop.Desktop());
+    EXPECT_EQ(Text("Label4"), winops::HandleText(desktop.Desktop()));
+    EXPECT_EQ(Written().front(), "Label4=");
+    EXPECT_FALSE(desktop.OutlineOutdated(A));
+}
+
+TEST_F(MainWindowFollow, a_window_put_over_the_pointer_is_outlined_and_described) {
+    Start();
+    MoveTo(100, 100);
+    winops::sim::WindowFacts cover;
+    cover.handle = 0x0D00;
+    cover.className = "Decke";
+    cover.rect = {90, 90, 140, 140};
+    const Hwnd covering = desktop.AddWindow(0, cover);
+    DesktopChanges();
+    EXPECT_EQ(window->OutlinedWindow(), covering);
+    EXPECT_EQ(Text("Label5"), "Decke");
+}
+
+TEST_F(MainWindowFollow, shift_held_at_the_last_move_keeps_asking_for_the_client_window) {
+    Start();
+    desktop.SetPointer(100, 100);
+    forms::MouseArgs shift;
+    shift.shift = forms::MouseArgs::kShiftKey;
+    form().RaiseMouseMove(shift);
+    ws.calls.clear();
+    DesktopChanges();
+    EXPECT_EQ(Count("ClientWindowFromPoint"), 1);
+    EXPECT_EQ(Count("WindowFromPoint"), 0);
+}
+
 }  // namespace
 }  // namespace wndpeek

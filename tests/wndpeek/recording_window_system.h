@@ -103,6 +103,10 @@ public:
         Log("BeginPrefetch", hwnd), inner_.BeginPrefetch(hwnd, what);
     }
     void EndPrefetch() override { Log("EndPrefetch"), inner_.EndPrefetch(); }
+    std::uint32_t GetCursorPos() override { return Log("GetCursorPos"), inner_.GetCursorPos(); }
+    bool OutlineOutdated(winops::Hwnd hwnd) override {
+        return Log("OutlineOutdated", hwnd), inner_.OutlineOutdated(hwnd);
+    }
     bool FileNamesIgnoreCase() const override {
         return ignoreCase.value_or(inner_.FileNamesIgnoreCase());
     }

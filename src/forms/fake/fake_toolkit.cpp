@@ -387,6 +387,27 @@ int FakeToolkit::Run() {
     return 0;
 }
 
+void FakeToolkit::RunPosted() {
+    while (!posted_.empty()) {
+        auto action = std::move(posted_.front());
+        posted_.pop_front();
+        action();
+    }
+}
+
+void FakeToolkit::PostDesktopChange() {
+    if (desktopChangePosted_) return;
+    desktopChangePosted_ = true;
+    Post([this] {
+        desktopChangePosted_ = false;
+        // A handler may unload a form, or drop one: each is looked for again before its turn.
+        for (FakeForm* form : Forms())
+            if (std::find(forms_.begin(), forms_.end(), form) != forms_.end() && form->IsLoaded() &&
+                form->desktopChange_)
+                Invoke(form->desktopChange_);
+    });
+}
+
 FakeForm* FakeToolkit::FindLoaded(std::string_view name) const {
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
         if ((*it)->Name() == name && (*it)->IsLoaded()) return *it;

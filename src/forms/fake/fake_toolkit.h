@@ -196,6 +196,7 @@ public:
     void OnMouseMove(std::function<void(const MouseArgs&)> handler) override { mouseMove_ = std::move(handler); }
     void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
     void OnKeyDown(std::function<void(KeyArgs&)> handler) override { keyDown_ = std::move(handler); }
+    void OnDesktopChange(std::function<void()> handler) override { desktopChange_ = std::move(handler); }
 
     // Unknown names and wrong kinds abort, printing the name.
     FakeLabel& label(std::string_view name) override;
@@ -251,6 +252,7 @@ private:
     std::function<void(const MouseArgs&)> mouseMove_;
     std::function<void(const MouseArgs&)> mouseUp_;
     std::function<void(KeyArgs&)> keyDown_;
+    std::function<void()> desktopChange_;
     struct Entry {
         Kind kind;
         std::unique_ptr<Control> control;
@@ -313,6 +315,11 @@ public:
 
     // An action for Run to perform, as the user's next event.
     void Post(std::function<void()> action) { posted_.push_back(std::move(action)); }
+    // Posts the delivery of a desktop-change event to every loaded form with a handler, unless one
+    // is posted already and not yet run.
+    void PostDesktopChange() override;
+    // Runs the posted actions now, in order, the ones they post included, as Run does.
+    void RunPosted();
     // Runs inside each Load, on the new form, before Load returns (to set its window handle).
     void OnLoad(std::function<void(FakeForm&)> hook) { onLoad_ = std::move(hook); }
     // Runs inside a modal Show, standing in for the events delivered while it waits.
@@ -352,6 +359,7 @@ private:
     std::vector<std::string> loadedNames_;
     std::vector<Change> changes_;
     std::deque<std::function<void()>> posted_;
+    bool desktopChangePosted_ = false;
     std::function<void(FakeForm&)> onLoad_;
     std::function<void(FakeForm&)> onModalShow_;
     int dropped_ = 0;

@@ -354,6 +354,13 @@ void QtForm::DeliverKeyDown(KeyArgs& args) {
     copy(args);
 }
 
+void QtForm::DeliverDesktopChange() {
+    if (!loaded_ || !desktopChange_) return;
+    const HandlerScope handler(*this);
+    auto copy = desktopChange_;  // a handler may replace itself
+    copy();
+}
+
 bool QtForm::PressRole(bool cancel) {
     if (!loaded_) return false;
     for (Entry& entry : controls_) {

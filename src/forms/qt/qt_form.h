@@ -48,6 +48,7 @@ public:
     void OnMouseMove(std::function<void(const MouseArgs&)> handler) override { mouseMove_ = std::move(handler); }
     void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
     void OnKeyDown(std::function<void(KeyArgs&)> handler) override { keyDown_ = std::move(handler); }
+    void OnDesktopChange(std::function<void()> handler) override { desktopChange_ = std::move(handler); }
 
     Label& label(std::string_view name) override;
     CommandButton& button(std::string_view name) override;
@@ -86,6 +87,8 @@ public:
     void DeliverMouseUp(QMouseEvent& event, std::optional<QPoint> screen = std::nullopt, bool captured = false);
     // Called by the form's key preview, before the control with the focus has the key.
     void DeliverKeyDown(KeyArgs& args);
+    // Called by the toolkit for a desktop change it posted.
+    void DeliverDesktopChange();
     bool PressRole(bool cancel);
     // The frame's margins once the window manager has framed the window, else none.
     QMargins Frame() const;
@@ -112,6 +115,7 @@ private:
     std::function<void(const MouseArgs&)> mouseMove_;
     std::function<void(const MouseArgs&)> mouseUp_;
     std::function<void(KeyArgs&)> keyDown_;
+    std::function<void()> desktopChange_;
     QObject* keyPreview_ = nullptr;  // owned by the form's widget
     std::vector<Entry> controls_;
     int handlers_ = 0;

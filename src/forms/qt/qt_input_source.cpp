@@ -12,6 +12,12 @@ std::optional<std::uint32_t> QtInputSource::MessagePos() const {
     return winops::MakePointValue(position->x(), position->y());
 }
 
+std::optional<std::uint32_t> QtInputSource::LastPointerPos() const {
+    const auto position = toolkit_.LastPointerPosition();
+    if (!position) return std::nullopt;
+    return winops::MakePointValue(position->x(), position->y());
+}
+
 bool QtInputSource::Capture(winops::Hwnd hwnd) {
     QtForm* form = hwnd == 0 ? nullptr : toolkit_.FindByHandle(hwnd);
     return form != nullptr && toolkit_.Capture(*form);

@@ -14,6 +14,7 @@ class QtInputSource final : public winops::InputSource {
 public:
     explicit QtInputSource(QtToolkit& toolkit) : toolkit_(toolkit) {}
     std::optional<std::uint32_t> MessagePos() const override;
+    std::optional<std::uint32_t> LastPointerPos() const override;
     bool Capture(winops::Hwnd hwnd) override;
     void Release() override;
 

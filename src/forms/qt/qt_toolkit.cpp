@@ -105,6 +105,21 @@ int QtToolkit::Run() {
     return 0;
 }
 
+void QtToolkit::PostDesktopChange() {
+    if (desktopChangePosted_) return;
+    desktopChangePosted_ = true;
+    QMetaObject::invokeMethod(
+        &posts_,
+        [this] {
+            desktopChangePosted_ = false;
+            // A handler may unload a form, or drop one: each is looked for again before its turn.
+            const std::vector<QtForm*> forms = forms_;
+            for (QtForm* form : forms)
+                if (std::find(forms_.begin(), forms_.end(), form) != forms_.end()) form->DeliverDesktopChange();
+        },
+        Qt::QueuedConnection);
+}
+
 double QtToolkit::Dpi() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchX() : kStandardDpi;
@@ -152,6 +167,7 @@ void QtToolkit::FormUnloaded(QtForm&) {
 QtToolkit::PointerEventScope::PointerEventScope(QtToolkit& toolkit, QPoint nativePosition)
     : toolkit_(toolkit), outer_(toolkit.eventPosition_) {
     toolkit_.eventPosition_ = nativePosition;
+    toolkit_.lastPointerPosition_ = nativePosition;
 }
 
 QtToolkit::PointerEventScope::~PointerEventScope() { toolkit_.eventPosition_ = outer_; }

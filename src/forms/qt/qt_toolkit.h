@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QMargins>
+#include <QObject>
 #include <QPoint>
 
 #include <memory>
@@ -57,6 +58,7 @@ public:
     QtScreen& screen() override { return screen_; }
     QtClipboard& clipboard() override { return clipboard_; }
     int Run() override;
+    void PostDesktopChange() override;
 
     // Twips and pixels, converted at the screen's logical dots per inch (Dpi).
     double Dpi() const;
@@ -85,6 +87,8 @@ public:
 
     // The native position of the pointer event being handled.
     std::optional<QPoint> EventPosition() const { return eventPosition_; }
+    // The native position of the last pointer event handled, or of the one being handled.
+    std::optional<QPoint> LastPointerPosition() const { return lastPointerPosition_; }
 
     // Used by the forms.
     void Forget(QtForm& form);
@@ -111,6 +115,10 @@ private:
     QtForm* captured_ = nullptr;
     QEventLoop* runLoop_ = nullptr;
     std::optional<QPoint> eventPosition_;
+    std::optional<QPoint> lastPointerPosition_;
+    // The context of the desktop changes posted to the event loop: they go with the toolkit.
+    QObject posts_;
+    bool desktopChangePosted_ = false;
     FrameProbe frameProbe_;
     QMargins knownFrame_;
     bool frameAsked_ = false;

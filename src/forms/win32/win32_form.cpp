@@ -437,6 +437,13 @@ bool Win32Form::PreviewKey(WPARAM virtualKey) {
     return args->keyCode == 0;
 }
 
+void Win32Form::DeliverDesktopChange() {
+    if (!window_ || !desktopChange_) return;
+    const HandlerScope handler(*this);
+    auto copy = desktopChange_;  // a handler may replace itself
+    copy();
+}
+
 bool Win32Form::PressRole(bool cancel) {
     if (!window_) return false;
     for (Entry& entry : controls_) {

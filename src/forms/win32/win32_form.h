@@ -44,6 +44,7 @@ public:
     void OnMouseMove(std::function<void(const MouseArgs&)> handler) override { mouseMove_ = std::move(handler); }
     void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
     void OnKeyDown(std::function<void(KeyArgs&)> handler) override { keyDown_ = std::move(handler); }
+    void OnDesktopChange(std::function<void()> handler) override { desktopChange_ = std::move(handler); }
 
     Label& label(std::string_view name) override;
     CommandButton& button(std::string_view name) override;
@@ -88,6 +89,8 @@ public:
     // The form's look at a key pressed in its window, before the control with the focus; true
     // when the handler has kept the key from it.
     bool PreviewKey(WPARAM virtualKey);
+    // Called by the toolkit for a desktop change it posted.
+    void DeliverDesktopChange();
     // Enter or Esc: presses the default or the cancel button, if it takes input.
     bool PressRole(bool cancel);
     // The label's tooltip; an empty text takes it away.
@@ -124,6 +127,7 @@ private:
     std::function<void(const MouseArgs&)> mouseMove_;
     std::function<void(const MouseArgs&)> mouseUp_;
     std::function<void(KeyArgs&)> keyDown_;
+    std::function<void()> desktopChange_;
     std::vector<Entry> controls_;
     int handlers_ = 0;
     std::vector<Win32Label*> pendingTexts_;  // owned by controls_

@@ -24,6 +24,9 @@ OwnedFont DialogFont(int dpi) {
     return OwnedFont(CreateFontIndirectW(&font));
 }
 
+// The message that carries a posted desktop change to the toolkit's message window.
+constexpr UINT kDesktopChangeMessage = WM_APP + 1;
+
 }  // namespace
 
 Win32Toolkit::Win32Toolkit()
@@ -83,7 +86,20 @@ void Win32Toolkit::HandlePendingMessages() {
     for (Win32Form* form : forms) form->BeforeWait();
 }
 
+void Win32Toolkit::PostDesktopChange() {
+    if (desktopChangePosted_) return;
+    desktopChangePosted_ = PostMessageW(messageWindow_.get(), kDesktopChangeMessage, 0, 0) != 0;
+}
+
 void Win32Toolkit::Handle(MSG& message) {
+    if (message.hwnd == messageWindow_.get() && message.message == kDesktopChangeMessage) {
+        desktopChangePosted_ = false;
+        // A handler may unload a form, or drop one: each is looked for again before its turn.
+        const std::vector<Win32Form*> forms = forms_;
+        for (Win32Form* form : forms)
+            if (std::find(forms_.begin(), forms_.end(), form) != forms_.end()) form->DeliverDesktopChange();
+        return;
+    }
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     Win32Form* form = root ? FindByHandle(HandleToLong(root)) : nullptr;
     if (form && (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&

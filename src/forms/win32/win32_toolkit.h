@@ -32,6 +32,8 @@ public:
     Win32Clipboard& clipboard() override { return clipboard_; }
     // Handles messages until no loaded form remains, or until WM_QUIT comes.
     int Run() override;
+    // Posted to the toolkit's message window, delivered when the loop comes to it.
+    void PostDesktopChange() override;
 
     // Twips and pixels at the system's DPI, for what has no window yet (the screen, a form's
     // outer size before it exists). A form converts at its own window's DPI.
@@ -75,6 +77,7 @@ private:
     std::vector<Win32Form*> forms_;
     PointerEventPosition eventPosition_;
     bool quitting_ = false;
+    bool desktopChangePosted_ = false;
 };
 
 }  // namespace forms::win32

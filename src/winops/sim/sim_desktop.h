@@ -116,6 +116,9 @@ public:
     bool Rectangle(Hdc dc, int left, int top, int right, int bottom) override;
     bool DeleteObject(Hgdiobj object) override;
     bool FileNamesIgnoreCase() const override { return true; }
+    // An outline is one drawn by inverting on a window's context and not yet inverted again; it
+    // is outdated once the window has moved, been resized or hidden, or has gone since.
+    bool OutlineOutdated(Hwnd hwnd) override;
 
     // Asking ahead: the desktop answers every query afresh anyway; it only notes what was asked
     // for, and whether that prefetch has ended, so that tests can see a walk ask ahead.
@@ -178,6 +181,8 @@ private:
     int height_;
     std::vector<std::uint32_t> pixels_;
     std::map<Hdc, DeviceContext> dcs_;
+    // The windows with an outline drawn, and each one's rectangle then.
+    std::map<Hwnd, Rect> outlines_;
     std::map<Hgdiobj, Pen> pens_;
     Hdc nextDc_ = 0x2000;  // the first of each: contexts, pens and stock objects (0x4000) never share one
     Hgdiobj nextPen_ = 0x3000;

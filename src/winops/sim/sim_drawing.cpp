@@ -196,11 +196,30 @@ bool SimDesktop::Rectangle(Hdc dcHandle, int left, int top, int right, int botto
         const int half = penWidth / 2;
         inside = {left + half + 1, top + half + 1, right - 1 - half, bottom - 1 - half};
     }
+    if (dc.mode == R2_NOT && drawsOutline) {
+        // The second inversion takes the outline away.
+        if (!outlines_.erase(dc.hwnd)) {
+            const Window* window = Find(dc.hwnd);
+            outlines_[dc.hwnd] = window ? window->facts.rect : Rect{};
+        }
+    }
     std::uint32_t brushRgb = 0;
     if (StockBrushColour(dc.brush - kStockBase, brushRgb) && inside.right > inside.left &&
         inside.bottom > inside.top)
         Paint(dc, inside, brushRgb);
     return true;
+}
+
+bool SimDesktop::OutlineOutdated(Hwnd hwnd) {
+    Count("OutlineOutdated");
+    const auto outline = outlines_.find(hwnd);
+    if (outline == outlines_.end()) return false;
+    const Window* window = Find(hwnd);
+    if (!window || window->facts.rect != outline->second) return true;
+    // Hidden, or below a hidden ancestor.
+    for (const Window* w = window; w; w = Find(w->parent))
+        if (!w->facts.visible) return true;
+    return false;
 }
 
 }  // namespace winops::sim
