@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/command_line.h"
 #include "app/connection_lost.h"
+#include "app/desktop_change_watch.h"
 #include "app/platforms.h"
 #include "cli/session_messages.h"
 #include "forms/qt/qt_pointer_delivery.h"
@@ -53,6 +55,9 @@ public:
         QObject::connect(overlayEvents_.get(), &QSocketNotifier::activated, [this] {
             if (!overlay_->Dispatch()) EndForLostConnection(winops::sway::kSwayConnectionLostLine);
         });
+        // The window system's changes reach the windows as on X11; a lost compositor shows on the
+        // overlay's connection above.
+        changes_.emplace(*ws_, toolkit_, [] {});
     }
 
     bool Ok() const { return ws_ != nullptr && placement_ != nullptr; }
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<winops::WindowSystem> ws_;  // draws on overlay_, and goes first
     std::unique_ptr<QSocketNotifier> overlayEvents_;
     std::unique_ptr<QSocketNotifier> placementEvents_;
+    std::optional<DesktopChangeWatch> changes_;
 };
 
 }  // namespace

@@ -3,14 +3,15 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/connection_lost.h"
+#include "app/desktop_change_watch.h"
 #include "cli/session_messages.h"
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
@@ -44,13 +45,11 @@ public:
         : arguments_(programPath), application_(arguments_.argc, arguments_.argv), input_(toolkit_),
           ws_(winops::x11::OpenX11WindowSystem(&input_)) {
         if (!ws_) return;
-        // The backend's own connection: a handler takes every answer it asks for before it
-        // returns, and the server sends nothing unasked, so its socket turns readable in the event
-        // loop when the server has hung up; a round trip then tells for certain. That also catches
-        // a break of this connection alone, which Qt would never report.
-        hangUp_ = std::make_unique<QSocketNotifier>(winops::x11::ConnectionFileDescriptor(*ws_), QSocketNotifier::Read);
-        QObject::connect(hangUp_.get(), &QSocketNotifier::activated, [this] {
-            if (!winops::x11::ConnectionHolds(*ws_)) EndForLostConnection(winops::x11::kConnectionLostLine);
+        // The backend's own connection: what the server sends on it is taken in from the event
+        // loop; a hang-up shows there too, which also catches a break of this connection alone,
+        // which Qt would never report.
+        changes_.emplace(*ws_, toolkit_, [this] {
+            if (winops::x11::ConnectionBroken(*ws_)) EndForLostConnection(winops::x11::kConnectionLostLine);
         });
     }
 
@@ -67,7 +66,7 @@ private:
     forms::qt::QtToolkit toolkit_;
     forms::qt::QtInputSource input_;
     std::unique_ptr<winops::WindowSystem> ws_;
-    std::unique_ptr<QSocketNotifier> hangUp_;
+    std::optional<DesktopChangeWatch> changes_;
 };
 
 // Whether an X server answers at `display`.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "winops/x11/x11_mirror.h"
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/xcb_reply.h"
 
@@ -48,6 +49,26 @@ std::vector<Hwnd> NextLevel(X11Connection& x, const std::vector<Hwnd>& level) {
 }
 
 }  // namespace
+
+Hwnd MirrorClientWindow(const X11Mirror& mirror, const std::vector<Hwnd>& pathFromRoot, Hwnd found) {
+    if (found == 0 || pathFromRoot.empty()) return found;  // 0, or the root
+    std::vector<Hwnd> chain(pathFromRoot.begin() + 1, pathFromRoot.end());
+    chain.push_back(found);
+    for (const Hwnd w : chain)
+        if (mirror.HasWmState(w)) return w;
+    std::vector<Hwnd> level{chain.front()};
+    for (int depth = 0; depth < kLevelsBelowFrame && !level.empty() && level.size() <= kMostWindowsOnALevel; ++depth) {
+        std::vector<Hwnd> next;
+        for (const Hwnd w : level) {
+            const std::vector<Hwnd> children = mirror.ChildrenTopFirst(w);
+            next.insert(next.end(), children.begin(), children.end());
+        }
+        for (const Hwnd w : next)
+            if (mirror.HasWmState(w)) return w;
+        level = std::move(next);
+    }
+    return chain.front();
+}
 
 Hwnd QueryClientWindow(X11Connection& x, const std::vector<Hwnd>& pathFromRoot, Hwnd found) {
     if (found == 0 || found == static_cast<Hwnd>(x.root())) return found;

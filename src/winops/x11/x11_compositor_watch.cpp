@@ -60,15 +60,21 @@ bool CompositorWatch::Answer(Question question) {
 }
 
 void CompositorWatch::ReadEvents() {
+    if (fed_) return;
     while (xcb_generic_event_t* event = xcb_poll_for_event(x_.get())) {
-        if ((event->response_type & 0x7f) == firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
-            const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-            if (notify->selection == selection_ && answered_ && !(firstAnswer_ && HeardBefore(*event))) owner_ = notify->owner;
+        if (Offer(*event)) {
             std::free(event);
         } else {
             x_.KeepEvent(event);
         }
     }
+}
+
+bool CompositorWatch::Offer(const xcb_generic_event_t& event) {
+    if (!followed_ || (event.response_type & 0x7f) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY) return false;
+    const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+    if (notify.selection == selection_ && answered_ && !(firstAnswer_ && HeardBefore(event))) owner_ = notify.owner;
+    return true;
 }
 
 bool CompositorWatch::HeardBefore(const xcb_generic_event_t& event) const {

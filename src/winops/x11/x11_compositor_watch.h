@@ -29,6 +29,13 @@ public:
     Question Ask();
     bool Answer(Question question);
 
+    // Where another part reads the connection's events (the mirror of the window tree), the watch
+    // reads none itself and learns of its selection's changes from what that part offers it.
+    void SetFedFromOutside(bool fed) { fed_ = fed; }
+    // Takes note of an event; one that is not its selection's notice is passed over. Gives whether
+    // it was.
+    bool Offer(const xcb_generic_event_t& event);
+
 private:
     void ReadEvents();
     // Events of changes made before the owner was first asked tell of nothing new.
@@ -43,6 +50,7 @@ private:
     std::uint16_t firstAsked_ = 0;  // the first owner request's sequence number, low 16 bits
     bool answered_ = false;
     bool firstAnswer_ = true;  // until the events that came with the first answer are read
+    bool fed_ = false;
 };
 
 }  // namespace winops::x11

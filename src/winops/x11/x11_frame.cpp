@@ -45,6 +45,38 @@ X11FrameDrawing::X11FrameDrawing(X11Connection& x) : x_(x), compositor_(x) {}
 
 X11FrameDrawing::~X11FrameDrawing() { shown_.clear(); }
 
+void X11FrameDrawing::UseMirror(const X11Mirror* mirror, std::function<bool(Hwnd)> ours) {
+    mirror_ = mirror;
+    ours_ = std::move(ours);
+    compositor_.SetFedFromOutside(mirror != nullptr);
+    // Asked now, while the mirror is built: from here on the answer follows the selection's
+    // events, and no outline waits for it.
+    if (mirror_) compositor_.Answer(compositor_.Ask());
+}
+
+bool X11FrameDrawing::OutlineOutdated(Hwnd hwnd) {
+    const auto shown = shown_.find(hwnd);
+    if (!mirror_ || shown == shown_.end()) return false;
+    Surface now;
+    Survey(hwnd, now, nullptr, nullptr);
+    const Shown& then = shown->second;
+    if (now.outer.right - now.outer.left != then.outer.right - then.outer.left ||
+        now.outer.bottom - now.outer.top != then.outer.bottom - then.outer.top)
+        return true;
+    return now.composited != then.striped ||
+           RingOn(now, then.left, then.top, then.right, then.bottom, then.penWidth) != then.ring;
+}
+
+ScreenRegion X11FrameDrawing::RingOn(const Surface& surface, int left, int top, int right, int bottom, int penWidth) {
+    const int width = surface.outer.right - surface.outer.left;
+    const int height = surface.outer.bottom - surface.outer.top;
+    if (width <= 0 || height <= 0) return {};
+    ScreenRegion ring = ScreenRegion::Union(FrameRing(left, top, right, bottom, penWidth, width, height));
+    ring.Translate(surface.outer.left, surface.outer.top);
+    ring.Intersect(surface.visible);
+    return ring;
+}
+
 std::vector<Hwnd> X11FrameDrawing::Outlined() const {
     std::vector<Hwnd> windows;
     for (const auto& [hwnd, ring] : shown_) windows.push_back(hwnd);
@@ -64,6 +96,14 @@ void X11FrameDrawing::Survey(Hwnd hwnd, Surface& surface, const std::vector<Hwnd
                              SurveyAhead* ahead) {
     surface.surveyed = true;
     if (hwnd <= 0) return;  // no window: nothing to draw on
+    if (mirror_) {
+        // The compositor's answer follows its selection's events: no round trip either.
+        CompositorWatch::Question compositor = compositor_.Ask();
+        mirror_->OuterRect(hwnd, surface.outer);
+        surface.visible = mirror_->VisibleRegion(hwnd, ours_);
+        surface.composited = compositor_.Answer(std::move(compositor));
+        return;
+    }
     // The window's place, the compositing manager's presence and the window's visible region, all
     // asked together: the first two come with the region's first answers, or were asked before.
     CompositorWatch::Question compositor = compositor_.Ask();
@@ -90,8 +130,8 @@ void X11FrameDrawing::Survey(Hwnd hwnd, Surface& surface, const std::vector<Hwnd
 }
 
 bool X11FrameDrawing::IsOurs(xcb_window_t window) const {
-    for (const auto& [hwnd, ring] : shown_)
-        if (ring.Holds(window)) return true;
+    for (const auto& [hwnd, shown] : shown_)
+        if (shown.windows.Holds(window)) return true;
     return false;
 }
 
@@ -126,13 +166,10 @@ bool X11FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int bo
     const int width = surface.outer.right - surface.outer.left;
     const int height = surface.outer.bottom - surface.outer.top;
     if (width <= 0 || height <= 0) return true;  // nothing to draw on
-    ScreenRegion ring = ScreenRegion::Union(FrameRing(left, top, right, bottom, penWidth, width, height));
-    if (ring.Empty()) return true;
-    ring.Translate(surface.outer.left, surface.outer.top);
-    ring.Intersect(surface.visible);
+    if (ScreenRegion::Union(FrameRing(left, top, right, bottom, penWidth, width, height)).Empty()) return true;
     // Kept even where nothing of it shows, so that the next call takes it away and shows nothing.
-    shown_.try_emplace(dc->hwnd, x_, ring.Rects(),
-                       surface.composited ? RingWindows::Look::kStriped : RingWindows::Look::kInverted);
+    shown_.try_emplace(dc->hwnd, x_, RingOn(surface, left, top, right, bottom, penWidth), surface.composited,
+                       surface.outer, left, top, right, bottom, penWidth);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <map>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "winops/screen_region.h"
 #include "winops/x11/x11_compositor_watch.h"
 #include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_mirror.h"
 #include "winops/x11/x11_ring_windows.h"
 #include "winops/x11/x11_visible_region.h"
 #include "winops/x11/xcb_reply.h"
@@ -66,6 +69,16 @@ public:
     Hdc GetWindowDC(Hwnd hwnd, const std::vector<Hwnd>* ancestorsFromRoot = nullptr, SurveyAhead* ahead = nullptr);
     // The windows whose outline is shown.
     std::vector<Hwnd> Outlined() const;
+    // From now on, until it is called with null, a context learns what it needs of its window from
+    // `mirror`, which knows the whole screen, with no round trip; `ours` names the program's own
+    // windows, which cover nothing. The compositing manager's changes then reach its watch through
+    // CompositorEvent, since the mirror's owner reads the connection's events.
+    void UseMirror(const X11Mirror* mirror, std::function<bool(Hwnd)> ours);
+    bool CompositorEvent(const xcb_generic_event_t& event) { return compositor_.Offer(event); }
+    // With a mirror: whether the outline shown on `hwnd` is not the one that drawing it now would
+    // show (the window moved, was resized, covered, uncovered, reshaped, hidden or has gone, or a
+    // compositing manager came or went). False where it shows no outline, and without a mirror.
+    bool OutlineOutdated(Hwnd hwnd);
     int ReleaseDC(Hwnd hwnd, Hdc dc);
     int SetROP2(Hdc dc, int mode);
     Hpen CreatePen(int style, int width, std::uint32_t colour);
@@ -83,6 +96,21 @@ private:
         bool surveyed = false;  // the three above asked
     };
     void Survey(Hwnd hwnd, Surface& surface, const std::vector<Hwnd>* ancestorsFromRoot, SurveyAhead* ahead);
+    // An outline shown: its windows, and what it was drawn from.
+    struct Shown {
+        Shown(X11Connection& x, ScreenRegion drawn, bool stripes, const Rect& windowOuter, int l, int t, int r, int b,
+              int pen)
+            : windows(x, drawn.Rects(), stripes ? RingWindows::Look::kStriped : RingWindows::Look::kInverted),
+              ring(std::move(drawn)), striped(stripes), outer(windowOuter), left(l), top(t), right(r), bottom(b),
+              penWidth(pen) {}
+        RingWindows windows;
+        ScreenRegion ring;  // where it shows, screen coordinates
+        bool striped = false;
+        Rect outer;  // the window's outer rectangle then
+        int left = 0, top = 0, right = 0, bottom = 0, penWidth = 0;  // the rectangle drawn
+    };
+    // The pixels the rectangle covers on a surface, where the window shows.
+    static ScreenRegion RingOn(const Surface& surface, int left, int top, int right, int bottom, int penWidth);
     // Whether the window is one that shows an outline.
     bool IsOurs(xcb_window_t window) const;
 
@@ -90,7 +118,9 @@ private:
     CompositorWatch compositor_;
     DrawingObjects objects_;
     std::map<Hdc, Surface> surfaces_;  // by the context, while it is not released
-    std::map<Hwnd, RingWindows> shown_;  // by the window outlined
+    std::map<Hwnd, Shown> shown_;  // by the window outlined
+    const X11Mirror* mirror_ = nullptr;
+    std::function<bool(Hwnd)> ours_;
 };
 
 }  // namespace winops::x11

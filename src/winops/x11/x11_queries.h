@@ -13,6 +13,8 @@
 
 namespace winops::x11 {
 
+class X11Mirror;
+
 // Each gives 0, empty or nullopt for a window that does not exist or has gone meanwhile, and
 // leaves nothing on stderr.
 
@@ -57,6 +59,8 @@ bool GrabPointer(X11Connection& x, Hwnd hwnd);
 // has WM_STATE; else, below a window manager's frame, the first window with WM_STATE a few levels
 // down, level by level; else (no manager) the top-level window. The root and 0 give themselves.
 Hwnd QueryClientWindow(X11Connection& x, const std::vector<Hwnd>& pathFromRoot, Hwnd found);
+// The same, answered from the mirror of the window tree, with no round trip.
+Hwnd MirrorClientWindow(const X11Mirror& mirror, const std::vector<Hwnd>& pathFromRoot, Hwnd found);
 void UngrabPointer(X11Connection& x);
 
 }  // namespace winops::x11

@@ -1,22 +1,37 @@
 // The window-system operations on X11: the queries, the capture and the outline, over one XCB connection.
 #include "winops/x11/x11_window_system.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
 #include "winops/text_cut.h"
 #include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
+#include "winops/x11/x11_property_value.h"
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/x11_window_attributes.h"
 
 namespace winops::x11 {
+namespace {
+
+// An event of the core protocol or of an extension other than the generic one: 32 bytes and the
+// sequence number xcb adds, in storage of the kind xcb gives events in.
+xcb_generic_event_t* CopyOfEvent(const xcb_generic_event_t& event) {
+    auto* copy = static_cast<xcb_generic_event_t*>(std::malloc(sizeof event));
+    if (copy) std::memcpy(copy, &event, sizeof event);
+    return copy;
+}
+
+}  // namespace
 
 X11WindowSystem::X11WindowSystem(std::unique_ptr<X11Connection> connection, InputSource* input)
     : x_(std::move(connection)), input_(input), frame_(*x_) {}
 
 X11WindowSystem::~X11WindowSystem() {
     if (captured_ != 0) ReleaseCapture();
+    StopFollowing();
 }
 
 std::uint32_t X11WindowSystem::GetMessagePos() {
@@ -27,8 +42,73 @@ std::uint32_t X11WindowSystem::GetMessagePos() {
     return QueryPointer(*x_).value_or(0);
 }
 
+std::uint32_t X11WindowSystem::GetCursorPos() {
+    ahead_.reset();
+    if (input_) {
+        if (auto pos = input_->LastPointerPos()) return *pos;
+    }
+    return QueryPointer(*x_).value_or(0);
+}
+
+const X11Mirror* X11WindowSystem::Mirrored() const {
+    return mirror_ && mirror_->Top() == static_cast<Hwnd>(x_->root()) ? mirror_.get() : nullptr;
+}
+
+bool X11WindowSystem::Ours(Hwnd hwnd) const {
+    const xcb_setup_t* setup = xcb_get_setup(x_->get());
+    return (static_cast<std::uint32_t>(hwnd) & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+void X11WindowSystem::Follow(Hwnd top, X11Mirror::Properties properties) {
+    mirror_ = X11Mirror::Build(*x_, top, properties);
+    ahead_.reset();
+    if (mirror_ && top == static_cast<Hwnd>(x_->root()))
+        frame_.UseMirror(mirror_.get(), [this](Hwnd hwnd) { return Ours(hwnd); });
+}
+
+void X11WindowSystem::StopFollowing() {
+    frame_.UseMirror(nullptr, nullptr);
+    mirror_.reset();
+    watching_ = false;
+}
+
+bool X11WindowSystem::Watch(Hwnd top) {
+    StopFollowing();
+    Follow(top == 0 ? static_cast<Hwnd>(x_->root()) : top, X11Mirror::Properties::kAll);
+    watching_ = mirror_ != nullptr;
+    return watching_;
+}
+
+std::vector<WindowChange> X11WindowSystem::TakeChanges() {
+    std::vector<WindowChange> changes;
+    const auto other = [this](const xcb_generic_event_t& event) {
+        if (!frame_.CompositorEvent(event)) x_->KeepEvent(CopyOfEvent(event));
+    };
+    if (!mirror_) {
+        // Nothing followed: what arrives is the compositing manager's news, or the sign of a
+        // hang-up, which the connection then reports.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x_->get())) {
+            other(*event);
+            std::free(event);
+        }
+        return changes;
+    }
+    for (X11Mirror::Change& taken : mirror_->TakeIn(other)) {
+        // The outline's own windows come and go with it: no change of the desktop.
+        if (Ours(taken.change.window)) continue;
+        if (watching_ && taken.change.kind == WindowChange::Kind::PropertyChanged)
+            DescribeProperty(*x_, taken.change.window, taken.atom, taken.change);
+        changes.push_back(std::move(taken.change));
+    }
+    return changes;
+}
+
 Hwnd X11WindowSystem::WindowFromPoint(std::uint32_t point) {
     ahead_.reset();
+    if (const X11Mirror* mirror = Mirrored()) {
+        pointWindow_ = mirror->WindowAt(PointX(point), PointY(point), pointPath_, [this](Hwnd w) { return Ours(w); });
+        return pointWindow_;
+    }
     // The pointer mostly stays over the window found last: its path is tried first. What a change
     // to the window found will ask of it goes with each step of the descent.
     std::vector<Hwnd> guess;
@@ -51,6 +131,8 @@ Hwnd X11WindowSystem::ClientWindowFromPoint(std::uint32_t point) {
     const Hwnd found = WindowFromPoint(point);
     if (found == 0 || found == static_cast<Hwnd>(x_->root())) return found;
     const Hwnd topLevel = pointPath_.size() >= 2 ? pointPath_[1] : found;
+    // With the mirror the question costs nothing, and a window manager's change is seen at once.
+    if (const X11Mirror* mirror = Mirrored()) return MirrorClientWindow(*mirror, pointPath_, found);
     if (topLevel != clientTopLevel_) {
         client_ = QueryClientWindow(*x_, pointPath_, found);
         clientTopLevel_ = topLevel;
@@ -61,7 +143,11 @@ Hwnd X11WindowSystem::ClientWindowFromPoint(std::uint32_t point) {
 Hwnd X11WindowSystem::SetCapture(Hwnd hwnd) {
     const Hwnd previous = captured_;
     const bool captured = input_ ? input_->Capture(hwnd) : GrabPointer(*x_, hwnd);
-    if (captured) captured_ = hwnd;
+    if (captured) {
+        captured_ = hwnd;
+        // Inspection has begun: from here on the desktop is followed, not asked.
+        if (!mirror_) Follow(static_cast<Hwnd>(x_->root()), X11Mirror::Properties::kKept);
+    }
     return previous;
 }
 
@@ -73,9 +159,11 @@ void X11WindowSystem::ReleaseCapture() {
     }
     captured_ = 0;
     clientTopLevel_ = client_ = 0;
+    if (!watching_) StopFollowing();
 }
 
 Hwnd X11WindowSystem::GetParent(Hwnd hwnd) {
+    if (const X11Mirror* mirror = Mirrored()) return mirror->Parent(hwnd);
     if (prefetch_) {
         if (auto parent = prefetch_->Parent(hwnd)) return *parent;
     }
@@ -98,6 +186,7 @@ Hwnd X11WindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
 }
 
 std::vector<Hwnd> X11WindowSystem::GetChildWindows(Hwnd hwnd) {
+    if (const X11Mirror* mirror = Mirrored()) return mirror->ChildrenTopFirst(hwnd);
     if (prefetch_) {
         if (std::optional<std::vector<Hwnd>> children = prefetch_->Children(hwnd)) return std::move(*children);
     }
@@ -105,6 +194,7 @@ std::vector<Hwnd> X11WindowSystem::GetChildWindows(Hwnd hwnd) {
 }
 
 int X11WindowSystem::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
+    if (const X11Mirror* mirror = Mirrored()) return CopyToQueryBuffer(mirror->ClassName(hwnd), buffer, size);
     if (prefetch_) {
         if (const auto name = prefetch_->ClassName(hwnd)) return CopyToQueryBuffer(*name, buffer, size);
     }
@@ -112,6 +202,7 @@ int X11WindowSystem::GetClassName(Hwnd hwnd, std::string& buffer, int size) {
 }
 
 int X11WindowSystem::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
+    if (const X11Mirror* mirror = Mirrored()) return CopyToQueryBuffer(mirror->Text(hwnd), buffer, size);
     if (prefetch_) {
         if (const auto text = prefetch_->WindowText(hwnd)) return CopyToQueryBuffer(*text, buffer, size);
     }
@@ -119,6 +210,7 @@ int X11WindowSystem::GetWindowText(Hwnd hwnd, std::string& buffer, int size) {
 }
 
 bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) {
+    if (const X11Mirror* mirror = Mirrored()) return mirror->OuterRect(hwnd, rect);
     if (ahead_ && hwnd > 0) {
         if (const auto outer = ahead_->OuterRect(hwnd)) {
             rect = *outer;
@@ -129,6 +221,7 @@ bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) {
 }
 
 bool X11WindowSystem::GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) {
+    if (const X11Mirror* mirror = Mirrored()) return mirror->Attributes(hwnd, attributes);
     if (prefetch_) {
         if (const auto known = prefetch_->Attributes(hwnd, attributes)) return *known;
     }
@@ -136,6 +229,11 @@ bool X11WindowSystem::GetWindowAttributes(Hwnd hwnd, WindowAttributes& attribute
 }
 
 Htask X11WindowSystem::GetWindowTask(Hwnd hwnd) {
+    if (const X11Mirror* mirror = Mirrored()) {
+        if (!mirror->Knows(hwnd)) return 0;
+        // Where X-Resource has not answered for the window's client (yet), the server is asked.
+        if (const std::optional<Htask> task = mirror->Task(hwnd)) return *task;
+    }
     if (prefetch_) {
         if (auto task = prefetch_->Task(hwnd)) return *task;
     }
@@ -149,6 +247,7 @@ bool X11WindowSystem::ModuleFindName(ModuleEntry& entry, const std::string& modu
 }
 
 Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) {
+    if (Mirrored()) return frame_.GetWindowDC(hwnd);
     // The window found at a point comes with the path to it: its region costs fewer round trips.
     std::optional<SurveyAhead> survey;
     if (ahead_ && hwnd == ahead_->Window()) {
@@ -171,6 +270,7 @@ bool X11WindowSystem::Rectangle(Hdc dc, int left, int top, int right, int bottom
 bool X11WindowSystem::DeleteObject(Hgdiobj object) { return frame_.DeleteObject(object); }
 
 void X11WindowSystem::BeginPrefetch(Hwnd hwnd, Prefetch what) {
+    if (Mirrored()) return;  // it answers everything already
     if (what == Prefetch::Details && ahead_) {
         if (auto details = ahead_->TakeDetails(hwnd)) {
             prefetch_ = std::move(*details);

@@ -12,14 +12,16 @@
 #include "winops/x11/x11_asked_ahead.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_frame.h"
+#include "winops/x11/x11_mirror.h"
 #include "winops/x11/x11_prefetch.h"
 
 namespace winops::x11 {
 
 // Answers each operation from the server (or /proc) when it is called; within a prefetch, from
-// the answers asked for ahead. The pointer position and the capture come from the toolkit's
-// InputSource when there is one (its connection receives the pointer events), else from this
-// backend's own connection.
+// the answers asked for ahead. While the capture holds, and while it watches, from its mirror of
+// the window tree (x11_mirror.h), kept current by the server's events, with no round trip. The
+// pointer position and the capture come from the toolkit's InputSource when there is one (its
+// connection receives the pointer events), else from this backend's own connection.
 class X11WindowSystem final : public WindowSystem {
 public:
     explicit X11WindowSystem(std::unique_ptr<X11Connection> connection, InputSource* input = nullptr);
@@ -28,6 +30,7 @@ public:
     ~X11WindowSystem() override;
 
     std::uint32_t GetMessagePos() override;
+    std::uint32_t GetCursorPos() override;
     Hwnd WindowFromPoint(std::uint32_t point) override;
     Hwnd ClientWindowFromPoint(std::uint32_t point) override;
     Hwnd SetCapture(Hwnd hwnd) override;
@@ -61,10 +64,23 @@ public:
     void BeginPrefetch(Hwnd hwnd, Prefetch what) override;
     void EndPrefetch() override;
 
+    bool Watch(Hwnd top) override;
+    int EventDescriptor() const override { return x_->FileDescriptor(); }
+    std::vector<WindowChange> TakeChanges() override;
+    bool OutlineOutdated(Hwnd hwnd) override { return frame_.OutlineOutdated(hwnd); }
+
     // The connection, for the programs' watch on it (x11_connection_lost.h).
     X11Connection& connection() const { return *x_; }
 
 private:
+    // Builds the mirror of `top`'s subtree and answers from it from now on.
+    void Follow(Hwnd top, X11Mirror::Properties properties);
+    void StopFollowing();
+    // Whether the window is one of this connection's own (the outline's windows).
+    bool Ours(Hwnd hwnd) const;
+    // The mirror, where it knows the whole screen and so answers every query; else null.
+    const X11Mirror* Mirrored() const;
+
     std::unique_ptr<X11Connection> x_;
     InputSource* input_;
     X11FrameDrawing frame_;
@@ -82,6 +98,8 @@ private:
     Hwnd clientTopLevel_ = 0;
     Hwnd client_ = 0;
     ProcessLookup processes_;
+    std::unique_ptr<X11Mirror> mirror_;
+    bool watching_ = false;  // the mirror serves Watch, which tells every property's value
 };
 
 }  // namespace winops::x11

@@ -12,27 +12,12 @@
 #include <vector>
 
 #include "backend_fixture.h"
+#include "outline_calls.h"
 #include "round_trip_counter.h"
 #include "winops/x11/x11_connection_lost.h"
 
 namespace winops::x11::testing {
 namespace {
-
-constexpr int kPenWidth = 3;
-
-// The calls of the main window's outline, in its order, on the backend's operations.
-void Draw(WindowSystem& ws, Hwnd hwnd) {
-    Rect rect;
-    ws.GetWindowRect(hwnd, rect);
-    const Hdc dc = ws.GetWindowDC(hwnd);
-    ws.SetROP2(dc, R2_NOT);
-    const Hpen pen = ws.CreatePen(PS_SOLID, kPenWidth, 0);
-    ws.SelectObject(dc, pen);
-    ws.SelectObject(dc, ws.GetStockObject(NULL_BRUSH));
-    ws.Rectangle(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
-    ws.ReleaseDC(hwnd, dc);
-    ws.DeleteObject(pen);
-}
 
 // The same, done on the server when it returns.
 void Outline(WindowSystem& ws, Hwnd hwnd) {
