@@ -56,6 +56,9 @@ public:
     }
     ~Cookie() { Discard(); }
 
+    // The request's sequence number (as xcb counts them, the low 32 bits); 0 for a default cookie.
+    unsigned int sequence() const { return c_ != nullptr ? cookie_.sequence : 0; }
+
     friend Reply<ReplyType> Take(Cookie cookie) {
         xcb_connection_t* c = std::exchange(cookie.c_, nullptr);
         if (c == nullptr) return nullptr;
