@@ -2,6 +2,7 @@
 #pragma once
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -66,6 +67,20 @@ public:
         Reply<ReplyType> reply(TakeReply(c, cookie.cookie_, &error));
         std::free(error);
         return reply;
+    }
+
+    // Without waiting: true once the answer is in, `reply` then set to it (null when the request
+    // failed); true as well for a cookie already taken or never asked, `reply` left as it is;
+    // false while the answer is still to come. Reads what the connection has without blocking.
+    friend bool Poll(Cookie& cookie, Reply<ReplyType>& reply) {
+        if (cookie.c_ == nullptr) return true;
+        void* raw = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(cookie.c_, cookie.cookie_.sequence, &raw, &error) == 0) return false;
+        std::free(error);
+        reply.reset(static_cast<ReplyType*>(raw));
+        cookie.c_ = nullptr;
+        return true;
     }
 
 private:
