@@ -14,6 +14,7 @@ namespace winops::x11 {
 namespace {
 
 constexpr std::uint32_t kNone = MirrorNode::kNone;
+constexpr std::size_t kBuildBatch = 4096;
 
 // The build's side of the walk: each window's events chosen before its children are asked for,
 // the answers applied in the server's order among the events that arrive meanwhile, and the
@@ -50,6 +51,7 @@ public:
         if (index == kNone) return;
         if (index == s_.topIndex) TakeTopOrigin(details);
         if (details.gone || !s_.ApplyDetails(index, details, true)) return;
+        if (details.properties) NoteProperties(index, *details.properties);
         const MirrorNode& node = s_.nodes[index];
         if (node.Has(MirrorNode::kBoundingShaped)) shaped_.push_back({details.hwnd, XCB_SHAPE_SK_BOUNDING});
         if (node.Has(MirrorNode::kClipShaped)) shaped_.push_back({details.hwnd, XCB_SHAPE_SK_CLIP});
@@ -77,10 +79,35 @@ private:
         std::uint8_t kind;
         Cookie<xcb_shape_get_rectangles_reply> rectangles;
     };
+    // The values of the properties a window was found to have.
+    struct PropertiesAsked {
+        Hwnd hwnd;
+        PropertyCookie wmClass, netWmName, wmName;
+    };
     struct Along {
         ClientIdsCookie clients;
         std::vector<ShapeAsked> shapes;
+        std::vector<PropertiesAsked> properties;
     };
+    struct Found {
+        Hwnd hwnd;
+        bool wmClass, netWmName, wmName;
+    };
+
+    // WM_STATE's presence; which texts are there to be asked for.
+    void NoteProperties(std::uint32_t index, const xcb_list_properties_reply_t& list) {
+        const xcb_atom_t* atoms = xcb_list_properties_atoms(&list);
+        Found found{static_cast<Hwnd>(s_.nodes[index].id), false, false, false};
+        bool wmState = false;
+        for (int i = xcb_list_properties_atoms_length(&list); i-- > 0;) {
+            found.wmClass = found.wmClass || atoms[i] == XCB_ATOM_WM_CLASS;
+            found.netWmName = found.netWmName || atoms[i] == s_.atoms.netWmName;
+            found.wmName = found.wmName || atoms[i] == XCB_ATOM_WM_NAME;
+            wmState = wmState || atoms[i] == s_.wmStateAtom;
+        }
+        s_.nodes[index].Set(MirrorNode::kWmState, wmState);
+        if (found.wmClass || found.netWmName || found.wmName) properties_.push_back(found);
+    }
 
     Along AskAlongNow() {
         Along along;
@@ -90,6 +117,14 @@ private:
             along.shapes.push_back({hwnd, kind,
                                     {s_.x.get(), xcb_shape_get_rectangles(s_.x.get(), static_cast<xcb_window_t>(hwnd), kind)}});
         shaped_.clear();
+        for (const Found& found : properties_) {
+            PropertiesAsked& asked = along.properties.emplace_back();
+            asked.hwnd = found.hwnd;
+            if (found.wmClass) asked.wmClass = AskTextProperty(s_.x, found.hwnd, XCB_ATOM_WM_CLASS);
+            if (found.netWmName) asked.netWmName = AskTextProperty(s_.x, found.hwnd, s_.atoms.netWmName);
+            if (found.wmName) asked.wmName = AskTextProperty(s_.x, found.hwnd, XCB_ATOM_WM_NAME);
+        }
+        properties_.clear();
         return along;
     }
 
@@ -106,6 +141,19 @@ private:
             const std::uint32_t index = s_.Find(shape.hwnd);
             if (index != kNone) s_.ApplyShape(index, shape.kind, reply.get(), false);
         }
+        for (PropertiesAsked& asked : along.properties) {
+            const unsigned int sequence = asked.wmClass.sequence() ? asked.wmClass.sequence()
+                                          : asked.netWmName.sequence() ? asked.netWmName.sequence()
+                                                                       : asked.wmName.sequence();
+            const auto wmClass = Take(std::move(asked.wmClass));
+            const auto netWmName = Take(std::move(asked.netWmName));
+            const auto wmName = Take(std::move(asked.wmName));
+            s_.Advance(sequence);
+            const std::uint32_t index = s_.Find(asked.hwnd);
+            if (index == kNone) continue;
+            s_.ApplyClass(index, wmClass.get());
+            s_.ApplyText(index, netWmName.get(), wmName.get());
+        }
     }
 
     void TakeTopOrigin(const WindowDetails& details) {
@@ -121,6 +169,7 @@ private:
     MirrorState& s_;
     std::vector<std::uint32_t> batchIds_;
     std::vector<std::pair<Hwnd, std::uint8_t>> shaped_;
+    std::vector<Found> properties_;
     std::deque<Along> along_;
 };
 
@@ -160,8 +209,11 @@ std::unique_ptr<X11Mirror> X11Mirror::Build(X11Connection& x, Hwnd top, Properti
     BuildStore store(s);
     store.topOrigin = {c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(top), x.root(), 0, 0)};
     WalkOptions options;
+    // A level of up to a batch costs one round trip. Measured on Xvfb at 50,000 windows on one
+    // level: batches of 4,096 about 0.3 s, the whole level at once about 1 s, 1,024 about 0.5 s.
+    options.batch = kBuildBatch;
+    options.listProperties = true;
     options.netWmName = s.atoms.netWmName;
-    options.wmState = s.wmStateAtom;
     options.shapes = s.hasShape;
     WalkSubtree(x, top, options, store);
     store.Finish();

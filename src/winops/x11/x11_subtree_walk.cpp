@@ -10,15 +10,19 @@ DetailCookies AskDetailCookies(X11Connection& x, Hwnd hwnd, const WalkOptions& o
     xcb_connection_t* c = x.get();
     const auto window = static_cast<xcb_window_t>(hwnd);
     DetailCookies cookies;
-    // WM_NAME is asked along with _NET_WM_NAME, not after it: many programs set only WM_NAME, and
-    // waiting for a second pass would cost more than the request.
-    cookies.wmClass = AskTextProperty(x, hwnd, XCB_ATOM_WM_CLASS);
-    cookies.netWmName = AskTextProperty(x, hwnd, options.netWmName);
-    cookies.wmName = AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME);
+    if (options.listProperties) {
+        cookies.properties = {c, xcb_list_properties(c, window)};
+    } else {
+        // WM_NAME is asked along with _NET_WM_NAME, not after it: many programs set only WM_NAME,
+        // and waiting for a second pass would cost more than the request.
+        cookies.wmClass = AskTextProperty(x, hwnd, XCB_ATOM_WM_CLASS);
+        cookies.netWmName = AskTextProperty(x, hwnd, options.netWmName);
+        cookies.wmName = AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME);
+    }
     cookies.geometry = {c, xcb_get_geometry(c, window)};
     cookies.attributes = {c, xcb_get_window_attributes(c, window)};
     // Only whether it is there: no byte of its value.
-    if (options.wmState != XCB_ATOM_NONE)
+    if (options.wmState != XCB_ATOM_NONE && !options.listProperties)
         cookies.wmState = {c, xcb_get_property(c, 0, window, options.wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0)};
     if (options.shapes) {
         cookies.shapeExtents = {c, xcb_shape_query_extents(c, window)};
@@ -30,7 +34,8 @@ DetailCookies AskDetailCookies(X11Connection& x, Hwnd hwnd, const WalkOptions& o
 WindowDetails TakeDetailCookies(Hwnd hwnd, DetailCookies cookies) {
     WindowDetails details;
     details.hwnd = hwnd;
-    details.sequence = cookies.wmClass.sequence();
+    details.sequence = cookies.properties.sequence() ? cookies.properties.sequence() : cookies.wmClass.sequence();
+    details.properties = Take(std::move(cookies.properties));
     details.wmClass = Take(std::move(cookies.wmClass));
     details.netWmName = Take(std::move(cookies.netWmName));
     details.wmName = Take(std::move(cookies.wmName));

@@ -14,20 +14,24 @@
 
 namespace winops::x11 {
 
-// What the walk asks of every window besides its child list. The texts' and WM_CLASS's requests
-// are always asked, with the geometry and the core attributes; WM_STATE and the SHAPE extension's
-// extents and input rectangles where the options say so.
+// What the walk asks of every window besides its child list: the geometry and the core
+// attributes always; WM_CLASS, _NET_WM_NAME and WM_NAME outright, or the list of the window's
+// properties instead (a caller that asks the values only of the windows that have them: most
+// windows have none, and every request costs the server a write of its own); WM_STATE and the
+// SHAPE extension's extents and input rectangles where the options say so.
 struct WalkOptions {
     // At most this many windows asked together; without a limit, a whole level at a time.
     std::size_t batch = std::numeric_limits<std::size_t>::max();
+    bool listProperties = false;
     xcb_atom_t netWmName = XCB_ATOM_NONE;
-    xcb_atom_t wmState = XCB_ATOM_NONE;  // asked where not NONE
+    xcb_atom_t wmState = XCB_ATOM_NONE;  // asked where not NONE (and the properties not listed)
     bool shapes = false;                  // the server must have SHAPE
 };
 
 // The requests for one window's details, sent together.
 struct DetailCookies {
     PropertyCookie wmClass, netWmName, wmName, wmState;
+    Cookie<xcb_list_properties_reply> properties;
     Cookie<xcb_get_geometry_reply> geometry;
     AttributesCookie attributes;
     Cookie<xcb_shape_query_extents_reply> shapeExtents;
@@ -42,6 +46,7 @@ struct WindowDetails {
     unsigned int sequence = 0;  // the sequence number of the first of these requests
     bool gone = false;          // its child list already said so
     Reply<xcb_get_property_reply_t> wmClass, netWmName, wmName, wmState;
+    Reply<xcb_list_properties_reply_t> properties;
     Reply<xcb_get_geometry_reply_t> geometry;
     Reply<xcb_get_window_attributes_reply_t> attributes;
     Reply<xcb_shape_query_extents_reply_t> shapeExtents;
