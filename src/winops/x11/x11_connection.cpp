@@ -1,6 +1,9 @@
 // One connection to an X server, with its root window, the atoms the backend asks for, and its COMPOUND_TEXT decoder.
 #include "winops/x11/x11_connection.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
@@ -34,6 +37,20 @@ X11Connection::~X11Connection() {
 xcb_atom_t X11Connection::Atom(std::string_view name) {
     if (auto found = atoms_.find(name); found != atoms_.end()) return found->second;
     return atoms_.emplace(std::string(name), InternAtom(connection_, name)).first->second;
+}
+
+void X11Connection::InternAtoms(std::initializer_list<std::string_view> names) {
+    std::vector<std::pair<std::string_view, Cookie<xcb_intern_atom_reply>>> asked;
+    for (const std::string_view name : names) {
+        if (atoms_.count(name) != 0) continue;
+        asked.emplace_back(name, Cookie<xcb_intern_atom_reply>{
+                                     connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()),
+                                                                  name.data())});
+    }
+    for (auto& [name, cookie] : asked) {
+        const auto reply = Take(std::move(cookie));
+        atoms_.emplace(std::string(name), reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE));
+    }
 }
 
 void X11Connection::KeepEvent(xcb_generic_event_t* event) {

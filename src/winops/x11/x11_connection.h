@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ public:
 
     // The atom of that name, interned at its first use and kept.
     xcb_atom_t Atom(std::string_view name);
+    // Interns those of `names` not interned yet, all in one round trip (none when all are).
+    void InternAtoms(std::initializer_list<std::string_view> names);
 
     // An event that a part of the backend read while looking for its own, kept for whoever looks
     // (the most recent kEventsKept of them), and taken from here.

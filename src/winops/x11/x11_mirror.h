@@ -17,6 +17,8 @@
 
 namespace winops::x11 {
 
+struct MirrorState;  // x11_mirror_state.h
+
 // What the server says of every window of one subtree, kept as it changes. Build selects, on each
 // window before its children are asked for, SubstructureNotify (create, destroy, map, unmap,
 // configure with stacking, reparent, circulate), PropertyChange and the SHAPE extension's notices,
@@ -81,10 +83,12 @@ public:
     // As QueryVisibleRegion; windows for which `notAbove` says true cover nothing.
     ScreenRegion VisibleRegion(Hwnd hwnd, const std::function<bool(Hwnd)>& notAbove) const;
 
+    // The bytes the mirror holds: its records, tables, texts and shapes (for the benchmarks).
+    std::size_t BytesHeld() const;
+
 private:
-    struct State;
-    explicit X11Mirror(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    explicit X11Mirror(std::unique_ptr<MirrorState> state);
+    std::unique_ptr<MirrorState> state_;
 };
 
 }  // namespace winops::x11

@@ -1,9 +1,13 @@
 // Answers asked for ahead: a window's details, or a whole subtree in batches, in few round trips.
 #include "winops/x11/x11_prefetch.h"
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "winops/x11/x11_requests.h"
+#include "winops/x11/x11_subtree_walk.h"
 #include "winops/x11/x11_window_attributes.h"
 
 namespace winops::x11 {
@@ -32,103 +36,87 @@ X11Prefetch X11Prefetch::TakeDetails(DetailsRequest request) {
     return prefetch;
 }
 
+// The walk's answers, kept in the prefetch.
+class X11Prefetch::SubtreeStore : public WalkStore {
+public:
+    SubtreeStore(X11Connection& x, X11Prefetch& prefetch, Hwnd top)
+        : x_(x),
+          prefetch_(prefetch),
+          top_(top),
+          atoms_(InternTextAtoms(x)),
+          // Where the top window's inside begins on the screen; its descendants' follow from
+          // their places in their parents.
+          topOrigin_{x.get(), xcb_translate_coordinates(x.get(), static_cast<xcb_window_t>(top), x.root(), 0, 0)} {}
+
+    WalkOptions Options() const {
+        WalkOptions options;
+        options.batch = kSubtreeBatch;
+        options.netWmName = atoms_.netWmName;
+        return options;
+    }
+
+    bool Admit(Hwnd hwnd) override {
+        bool added = false;
+        prefetch_.Slot(hwnd, &added);
+        return added;
+    }
+
+    void Tree(Hwnd hwnd, unsigned int, const xcb_query_tree_reply_t* tree) override {
+        // A window gone answers parent 0 and no children, as the one-by-one queries do.
+        const std::uint32_t slot = prefetch_.Slot(hwnd);
+        prefetch_.SetParent(slot, tree ? static_cast<Hwnd>(tree->parent) : 0);
+        std::vector<Hwnd> children;
+        if (tree) {
+            const xcb_window_t* ids = xcb_query_tree_children(tree);
+            for (int k = xcb_query_tree_children_length(tree); k-- > 0;) children.push_back(static_cast<Hwnd>(ids[k]));
+        }
+        prefetch_.SetChildren(slot, children);
+    }
+
+    void Details(WindowDetails& d) override {
+        if (!origin_) origin_ = Take(std::move(topOrigin_));
+        const std::uint32_t slot = prefetch_.Slot(d.hwnd);
+        if (d.gone || !d.geometry || !d.attributes) {
+            // A window gone meanwhile has no class, text or attributes, as the one-by-one queries
+            // say.
+            prefetch_.SetClassName(slot, {});
+            prefetch_.SetText(slot, {});
+            prefetch_.SetAttributes(slot, 0, 0, nullptr, nullptr, nullptr);
+            return;
+        }
+        const std::optional<std::string> netText = TextFromNetWmName(d.netWmName.get(), atoms_);
+        prefetch_.SetText(slot, netText ? *netText : TextFromWmName(d.wmName.get(), atoms_, x_.compoundText()));
+        const std::optional<std::string> className = ClassFromWmClass(d.wmClass.get());
+        prefetch_.SetClassName(slot, className ? *className : CoreClassName(*d.attributes));
+
+        // Breadth first, a window's parent has come before it: its inside origin is known here.
+        std::optional<std::pair<int, int>> inside;
+        if (d.hwnd == top_) {
+            if (origin_) inside.emplace(origin_->dst_x, origin_->dst_y);
+        } else if (const auto parentInside = prefetch_.InsideOrigin(prefetch_.answers_[slot].parent)) {
+            inside.emplace(parentInside->first + d.geometry->x + d.geometry->border_width,
+                           parentInside->second + d.geometry->y + d.geometry->border_width);
+        }
+        // Where the place is not known (the parent changed meanwhile), the query asks afresh.
+        if (inside)
+            prefetch_.SetAttributes(slot, inside->first, inside->second, d.geometry.get(), d.attributes.get(),
+                                    d.wmClass.get());
+    }
+
+private:
+    X11Connection& x_;
+    X11Prefetch& prefetch_;
+    Hwnd top_;
+    TextAtoms atoms_;
+    OriginCookie topOrigin_;
+    Reply<xcb_translate_coordinates_reply_t> origin_;
+};
+
 X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
     X11Prefetch prefetch;
     if (top <= 0) return prefetch;
-    const TextAtoms atoms = InternTextAtoms(x);
-    // Where the top window's inside begins on the screen; its descendants' follow from their
-    // places in their parents.
-    OriginCookie topOrigin{x.get(), xcb_translate_coordinates(x.get(), static_cast<xcb_window_t>(top), x.root(), 0, 0)};
-    // The one pass for one window: the child list, WM_CLASS, both names, the geometry and the core
-    // attributes (the map state, and the core class for a window without WM_CLASS). WM_NAME is
-    // asked along with _NET_WM_NAME, not after it: many programs set only WM_NAME, and waiting for
-    // a second pass would cost more than the request.
-    struct Asked {
-        Hwnd hwnd;
-        std::uint32_t slot;
-        TreeCookie tree;
-        PropertyCookie wmClass;
-        PropertyCookie netWmName;
-        PropertyCookie wmName;
-        GeometryCookie geometry;
-        AttributesCookie attributes;
-    };
-    // The windows still to be asked, breadth first: each batch's child lists join the end.
-    std::vector<Hwnd> waiting{top};
-    std::size_t nextWaiting = 0;
-    // Asks for the next windows not asked before (a window moved to another parent meanwhile may
-    // turn up twice): all the child lists, then all the rest, so that the child lists can be taken
-    // first and every reply is still taken in the order asked. xcb finds a reply taken out of
-    // order only by searching all those it holds.
-    auto askBatch = [&] {
-        std::vector<Asked> asked;
-        while (nextWaiting < waiting.size() && asked.size() < kSubtreeBatch) {
-            const Hwnd hwnd = waiting[nextWaiting++];
-            bool added = false;
-            const std::uint32_t slot = prefetch.Slot(hwnd, &added);
-            if (added) asked.push_back({hwnd, slot, AskTree(x, hwnd), {}, {}, {}, {}, {}});
-        }
-        for (Asked& a : asked) {
-            const auto window = static_cast<xcb_window_t>(a.hwnd);
-            a.wmClass = AskTextProperty(x, a.hwnd, XCB_ATOM_WM_CLASS);
-            a.netWmName = AskTextProperty(x, a.hwnd, atoms.netWmName);
-            a.wmName = AskTextProperty(x, a.hwnd, XCB_ATOM_WM_NAME);
-            a.geometry = {x.get(), xcb_get_geometry(x.get(), window)};
-            a.attributes = {x.get(), xcb_get_window_attributes(x.get(), window)};
-        }
-        return asked;
-    };
-
-    std::vector<Asked> batch = askBatch();
-    const auto origin = Take(std::move(topOrigin));
-    while (!batch.empty()) {
-        // The child lists first, so that the next batch is asked at once: the server answers it
-        // while this batch's names are read here.
-        std::vector<bool> gone(batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            // A window gone answers parent 0 and no children, as the one-by-one queries do.
-            const TreeAnswer tree = TakeTree(std::move(batch[i].tree));
-            gone[i] = !tree.exists;
-            prefetch.SetParent(batch[i].slot, tree.parent);
-            prefetch.SetChildren(batch[i].slot, tree.childrenTopFirst);
-            waiting.insert(waiting.end(), tree.childrenTopFirst.begin(), tree.childrenTopFirst.end());
-        }
-        std::vector<Asked> nextBatch = askBatch();
-
-        // Breadth first, a window's parent has come before it: its inside origin is known here.
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            Asked& a = batch[i];
-            const auto wmClass = Take(std::move(a.wmClass));
-            const auto netWmName = Take(std::move(a.netWmName));
-            const auto wmName = Take(std::move(a.wmName));
-            const auto geometry = Take(std::move(a.geometry));
-            const auto core = Take(std::move(a.attributes));
-            if (gone[i] || !geometry || !core) {
-                // A window gone meanwhile has no class, text or attributes, as the one-by-one
-                // queries say.
-                prefetch.SetClassName(a.slot, {});
-                prefetch.SetText(a.slot, {});
-                prefetch.SetAttributes(a.slot, 0, 0, nullptr, nullptr, nullptr);
-                continue;
-            }
-            const std::optional<std::string> netText = TextFromNetWmName(netWmName.get(), atoms);
-            prefetch.SetText(a.slot, netText ? *netText : TextFromWmName(wmName.get(), atoms, x.compoundText()));
-            const std::optional<std::string> className = ClassFromWmClass(wmClass.get());
-            prefetch.SetClassName(a.slot, className ? *className : CoreClassName(*core));
-
-            std::optional<std::pair<int, int>> inside;
-            if (a.hwnd == top) {
-                if (origin) inside.emplace(origin->dst_x, origin->dst_y);
-            } else if (const auto parentInside = prefetch.InsideOrigin(prefetch.answers_[a.slot].parent)) {
-                inside.emplace(parentInside->first + geometry->x + geometry->border_width,
-                               parentInside->second + geometry->y + geometry->border_width);
-            }
-            // Where the place is not known (the parent changed meanwhile), the query asks afresh.
-            if (inside)
-                prefetch.SetAttributes(a.slot, inside->first, inside->second, geometry.get(), core.get(), wmClass.get());
-        }
-        batch = std::move(nextBatch);
-    }
+    SubtreeStore store(x, prefetch, top);
+    WalkSubtree(x, top, store.Options(), store);
     return prefetch;
 }
 

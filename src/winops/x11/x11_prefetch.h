@@ -18,9 +18,10 @@ namespace winops::x11 {
 
 // What the server said of some windows at one moment. Details asks for one window's parent,
 // class, text and task together: one round trip. Subtree asks for the child lists, classes, texts
-// and attributes (geometry, map state, WM_CLASS instance) of a window and all its descendants,
-// breadth first, in batches of kSubtreeBatch windows: every request of a batch is sent before the
-// first of its replies is awaited, and the next batch as soon as this one's child lists are in.
+// and attributes (geometry, map state, WM_CLASS instance) of a window and all its descendants
+// with the subtree walk (x11_subtree_walk.h), breadth first, in batches of kSubtreeBatch windows:
+// every request of a batch is sent before the first of its replies is awaited, and the next batch
+// as soon as this one's child lists are in.
 // A window's screen position is its parent's inside origin plus its own place in the parent, so
 // only the top window's is asked of the server. A batch's replies are all the server holds ready
 // for us at a time, so what waits in memory stays the same for any size of tree; what is kept is
@@ -56,6 +57,7 @@ public:
     std::optional<bool> Attributes(Hwnd hwnd, WindowAttributes& attributes) const;
 
 private:
+    class SubtreeStore;
     // A stretch of the store of texts or of child lists.
     struct Stretch {
         std::uint32_t begin = 0;

@@ -38,18 +38,9 @@ CoverRequest::ShapeCookies AskShape(X11Connection& x, Hwnd window, bool clip) {
     return shape;
 }
 
-// A shape's rectangles, given relative to the window's inside origin, on the screen.
 ScreenRegion ShapeOnScreen(const xcb_shape_get_rectangles_reply_t& shape, int originX, int originY) {
-    const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(&shape);
-    const int count = xcb_shape_get_rectangles_rectangles_length(&shape);
-    std::vector<Rect> screen;
-    screen.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int left = originX + rects[i].x;
-        const int top = originY + rects[i].y;
-        screen.push_back({left, top, left + rects[i].width, top + rects[i].height});
-    }
-    return ScreenRegion::Union(screen);
+    return RectanglesOnScreen(xcb_shape_get_rectangles_rectangles(&shape),
+                              xcb_shape_get_rectangles_rectangles_length(&shape), originX, originY);
 }
 
 // Cuts `region` to a window's shapes (its bounding shape, and its clip shape when `clip`), the
@@ -92,6 +83,17 @@ ScreenRegion SiblingCover(CoverRequest::Sibling sibling, bool shapesAsked, int p
 }
 
 }  // namespace
+
+ScreenRegion RectanglesOnScreen(const xcb_rectangle_t* rects, int count, int originX, int originY) {
+    std::vector<Rect> screen;
+    screen.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int left = originX + rects[i].x;
+        const int top = originY + rects[i].y;
+        screen.push_back({left, top, left + rects[i].width, top + rects[i].height});
+    }
+    return ScreenRegion::Union(screen);
+}
 
 WindowChainRequest AskWindowChain(X11Connection& x, Hwnd hwnd, const std::vector<Hwnd>& ancestorsFromRoot) {
     WindowChainRequest request = StartChain(x, hwnd);

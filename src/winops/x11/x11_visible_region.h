@@ -107,6 +107,10 @@ WindowChain TakeWindowChain(WindowChainRequest request);
 CoverRequest AskCover(X11Connection& x, WindowChain chain);
 ScreenRegion TakeVisibleRegion(CoverRequest request);
 
+// A shape's rectangles, given relative to a window's inside origin at (originX, originY), on the
+// screen.
+ScreenRegion RectanglesOnScreen(const xcb_rectangle_t* rects, int count, int originX, int originY);
+
 // Both steps for one window: 2 round trips given its ancestors (where they turn out stale, the
 // chain is found afresh, as without them); without them, 1 a level below the root, plus 1.
 ScreenRegion QueryVisibleRegion(X11Connection& x, Hwnd hwnd, const std::vector<Hwnd>& ancestorsFromRoot);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -56,6 +57,9 @@ public:
     }
     ~Cookie() { Discard(); }
 
+    // The request's sequence number (as xcb counts them, the low 32 bits); 0 for a default cookie.
+    unsigned int sequence() const { return c_ != nullptr ? cookie_.sequence : 0; }
+
     friend Reply<ReplyType> Take(Cookie cookie) {
         xcb_connection_t* c = std::exchange(cookie.c_, nullptr);
         if (c == nullptr) return nullptr;
@@ -63,6 +67,20 @@ public:
         Reply<ReplyType> reply(TakeReply(c, cookie.cookie_, &error));
         std::free(error);
         return reply;
+    }
+
+    // Without waiting: true once the answer is in, `reply` then set to it (null when the request
+    // failed); true as well for a cookie already taken or never asked, `reply` left as it is;
+    // false while the answer is still to come. Reads what the connection has without blocking.
+    friend bool Poll(Cookie& cookie, Reply<ReplyType>& reply) {
+        if (cookie.c_ == nullptr) return true;
+        void* raw = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(cookie.c_, cookie.cookie_.sequence, &raw, &error) == 0) return false;
+        std::free(error);
+        reply.reset(static_cast<ReplyType*>(raw));
+        cookie.c_ = nullptr;
+        return true;
     }
 
 private:

@@ -1,0 +1,86 @@
+// The pipelined walk of a window's subtree: a batch of windows asked at once, the next as soon as its child lists are in.
+#pragma once
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <limits>
+
+#include "winops/records.h"
+#include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_requests.h"
+#include "winops/x11/xcb_reply.h"
+
+namespace winops::x11 {
+
+// What the walk asks of every window besides its child list: the geometry and the core
+// attributes always; WM_CLASS, _NET_WM_NAME and WM_NAME outright, or the list of the window's
+// properties instead (a caller that asks the values only of the windows that have them: most
+// windows have none, and every request costs the server a write of its own); WM_STATE and the
+// SHAPE extension's extents and input rectangles where the options say so.
+struct WalkOptions {
+    // At most this many windows asked together; without a limit, a whole level at a time.
+    std::size_t batch = std::numeric_limits<std::size_t>::max();
+    bool listProperties = false;
+    xcb_atom_t netWmName = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;  // asked where not NONE (and the properties not listed)
+    bool shapes = false;                  // the server must have SHAPE
+};
+
+// The requests for one window's details, sent together.
+struct DetailCookies {
+    PropertyCookie wmClass, netWmName, wmName, wmState;
+    Cookie<xcb_list_properties_reply> properties;
+    Cookie<xcb_get_geometry_reply> geometry;
+    AttributesCookie attributes;
+    Cookie<xcb_shape_query_extents_reply> shapeExtents;
+    Cookie<xcb_shape_get_rectangles_reply> inputShape;
+};
+DetailCookies AskDetailCookies(X11Connection& x, Hwnd hwnd, const WalkOptions& options);
+
+// What the server said of one window besides its child list; null replies: not asked, or the
+// window has gone.
+struct WindowDetails {
+    Hwnd hwnd = 0;
+    unsigned int sequence = 0;  // the sequence number of the first of these requests
+    bool gone = false;          // its child list already said so
+    Reply<xcb_get_property_reply_t> wmClass, netWmName, wmName, wmState;
+    Reply<xcb_list_properties_reply_t> properties;
+    Reply<xcb_get_geometry_reply_t> geometry;
+    Reply<xcb_get_window_attributes_reply_t> attributes;
+    Reply<xcb_shape_query_extents_reply_t> shapeExtents;
+    Reply<xcb_shape_get_rectangles_reply_t> inputShape;
+};
+WindowDetails TakeDetailCookies(Hwnd hwnd, DetailCookies cookies);
+
+// Where the walk's answers go, and what it asks for besides.
+class WalkStore {
+public:
+    virtual ~WalkStore() = default;
+    // Whether to ask for this window: false for one asked before (a window that moved to another
+    // parent meanwhile may turn up twice).
+    virtual bool Admit(Hwnd hwnd) = 0;
+    // Just before the window's child list is asked for (the mirror chooses its events here, so
+    // that no child made later goes unnoticed).
+    virtual void BeforeTree(Hwnd hwnd) { static_cast<void>(hwnd); }
+    // The child list (null: the window has gone), request `sequence`'s answer; the children are
+    // walked after this batch, top of the stacking order first.
+    virtual void Tree(Hwnd hwnd, unsigned int sequence, const xcb_query_tree_reply_t* tree) = 0;
+    // After a batch's requests have gone: what is asked along with them.
+    virtual void AskAlong() {}
+    // A window's details, in the order asked, after the next batch has been asked.
+    virtual void Details(WindowDetails& details) = 0;
+    // After a batch's details: the answers to what AskAlong asked with it.
+    virtual void TakeAlong() {}
+};
+
+// Walks `top` and all its descendants breadth first. Each batch's child lists are asked first,
+// then the details of every window of it, so that the child lists can be taken first and every
+// reply is still taken in the order asked (xcb finds a reply taken out of order only by searching
+// all those it holds); the next batch is asked as soon as this one's child lists are in, so that
+// the server answers it while this one's details are read. Without a batch limit, the walk costs
+// one round trip a level.
+void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkStore& store);
+
+}  // namespace winops::x11
