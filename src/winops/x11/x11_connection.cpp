@@ -33,7 +33,9 @@ X11Connection::~X11Connection() {
 
 xcb_atom_t X11Connection::Atom(std::string_view name) {
     if (auto found = atoms_.find(name); found != atoms_.end()) return found->second;
-    return atoms_.emplace(std::string(name), InternAtom(connection_, name)).first->second;
+    const xcb_atom_t atom = atoms_.emplace(std::string(name), InternAtom(connection_, name)).first->second;
+    atomNames_.Remember(atom, name);
+    return atom;
 }
 
 void X11Connection::KeepEvent(xcb_generic_event_t* event) {
