@@ -92,7 +92,6 @@ struct Step {
     const char* name;
     std::vector<std::string> commands;
     std::vector<Expected> lines;
-    friend void PrintTo(const Step& s, std::ostream* out) { *out << s.name; }
 };
 
 const std::vector<Step> kSteps{
