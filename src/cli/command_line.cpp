@@ -16,6 +16,7 @@ constexpr std::string_view kUsage =
     "        fensterlot-info [--json] window HANDLE\n"
     "        fensterlot-info [--json] tree [HANDLE]\n"
     "        fensterlot-info [--json] ancestors HANDLE\n"
+    "        fensterlot-info [--json] watch [HANDLE]\n"
     "        fensterlot-info --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -29,6 +30,8 @@ constexpr std::string_view kHelp =
     "  ancestors HANDLE\n"
     "                  HANDLE und seine Eltern bis zum Wurzelfenster, eine Zeile je\n"
     "                  Fenster, HANDLE zuerst\n"
+    "  watch [HANDLE]  eine Zeile je Änderung an HANDLE und seinen Nachkommen (ohne: am\n"
+    "                  ganzen Bildschirm), sobald sie geschieht, bis Strg+C oder SIGTERM\n"
     "  --json          dasselbe als JSON, mit den rohen Werten: null für ein Fenster\n"
     "                  ohne Text oder ohne eigene Klasse; dazu je Fenster x, y, width,\n"
     "                  height (das äußere Rechteck mit Rand), border_width, map_state\n"
@@ -101,9 +104,9 @@ std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_v
         command.action = verb == "window" ? Action::Window : Action::Ancestors;
         return command;
     }
-    if (verb == "tree") {
-        if (rest.size() > 1) return Wrong("tree nimmt höchstens ein HANDLE");
-        command.action = Action::Tree;
+    if (verb == "tree" || verb == "watch") {
+        if (rest.size() > 1) return Wrong(std::string(verb) + " nimmt höchstens ein HANDLE");
+        command.action = verb == "tree" ? Action::Tree : Action::Watch;
         if (rest.size() == 1) {
             if (auto error = take(rest[0])) return *error;
         }

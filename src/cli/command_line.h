@@ -12,14 +12,14 @@
 
 namespace cli {
 
-enum class Action { At, Window, Tree, Ancestors, Help, Version };
+enum class Action { At, Window, Tree, Ancestors, Watch, Help, Version };
 
 struct Command {
     Action action = Action::Help;
     bool json = false;
     int x = 0;  // At: the screen point
     int y = 0;
-    std::optional<winops::Hwnd> handle;  // Window, Ancestors: always set; Tree: unset for the root window
+    std::optional<winops::Hwnd> handle;  // Window, Ancestors: always set; Tree, Watch: unset for the whole screen
     std::string handleText;              // the handle as it was written, for messages; empty when none
 };
 

@@ -30,10 +30,6 @@ std::string NoWindow(const Command& command, winops::Hwnd hwnd) {
                                       : NoWindowWithHandle(command.handleText);
 }
 
-bool NamesAWindow(winops::WindowSystem& ws, winops::Hwnd hwnd) {
-    winops::Rect rect;
-    return hwnd != 0 && ws.GetWindowRect(hwnd, rect);
-}
 
 // The chain of parents, held by the caller until it is known to be a result: a chain cut short
 // (a window gone, a loop) is written as found, and said so on `err`.
@@ -64,6 +60,13 @@ int RunAncestors(const Command& command, winops::WindowSystem& ws, winops::Hwnd 
 
 }  // namespace
 
+bool NamesAWindow(const Command& command, winops::WindowSystem& ws, winops::Hwnd hwnd, std::ostream& err) {
+    winops::Rect rect;
+    if (hwnd != 0 && ws.GetWindowRect(hwnd, rect)) return true;
+    err << Message(NoWindow(command, hwnd));
+    return false;
+}
+
 int RunWithoutWindowSystem(const std::variant<Command, UsageError>& parsed, std::ostream& out,
                            std::ostream& err) {
     if (const auto* error = std::get_if<UsageError>(&parsed)) return AnswerWrongCall(InfoTexts(), *error, err);
@@ -88,11 +91,10 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
         case Action::Tree:
         case Action::Ancestors:
             hwnd = command.handle.value_or(root);
-            if (!NamesAWindow(ws, hwnd)) {
-                err << Message(NoWindow(command, hwnd));
-                return kExitNoWindow;
-            }
+            if (!NamesAWindow(command, ws, hwnd, err)) return kExitNoWindow;
             break;
+        case Action::Watch:  // a loop of its own: RunWatch (watch_run.h)
+            return kNeedsWindowSystem;
         case Action::Help:
         case Action::Version:
             return RunWithoutWindowSystem(command, out, err);

@@ -14,7 +14,8 @@ namespace cli {
 // The exit codes are every program's (program_call.h).
 inline constexpr int kNeedsWindowSystem = -1;  // no exit code: the command is still to be run
 
-// Runs an At, Window, Tree or Ancestors command against `ws`, whose root window is `root` (the
+// Runs an At, Window, Tree or Ancestors command against `ws` (a Watch command gives
+// kNeedsWindowSystem: it runs in a loop of its own, watch_run.h), whose root window is `root` (the
 // start of a tree without handle). The particulars, the tree or the chain of parents go to `out`;
 // a handle or point that names no window gives one line on `err`, naming the handle as it was
 // written, and kExitNoWindow. A chain of parents that ends before the root (a window gone
@@ -27,6 +28,10 @@ inline constexpr int kNeedsWindowSystem = -1;  // no exit code: the command is s
 // kExitNoWindow, without a word on `err`: the caller says why.
 int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd root, std::ostream& out,
                std::ostream& err, const ConnectionCheck& broken);
+
+// Whether `hwnd` names a window now; where it does not, one line on `err` says so, naming the
+// handle as the command wrote it.
+bool NamesAWindow(const Command& command, winops::WindowSystem& ws, winops::Hwnd hwnd, std::ostream& err);
 
 // Prints a usage error (and gives kExitUsage) or the help or the version (and gives kExitOk);
 // gives kNeedsWindowSystem for a command that needs the window system.

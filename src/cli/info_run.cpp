@@ -9,6 +9,7 @@
 #include "cli/info_platform.h"
 #include "cli/info_program.h"
 #include "cli/session_messages.h"
+#include "cli/watch_run.h"
 
 namespace cli {
 namespace {
@@ -34,6 +35,8 @@ int RunInfo(const std::vector<std::string_view>& args, std::ostream& out, std::o
         // (the program ends with exit code 1) instead of ending it by the signal.
         const std::unique_ptr<InfoPlatform> platform = OpenInfoPlatform(err);
         if (!platform) return kExitNoWindow;
+        // The changes go out as they come, until the user ends the watch or the connection breaks.
+        if (command.action == Action::Watch) return RunWatchOnPlatform(command, *platform, out, err);
         const bool tree = command.action == Action::Tree;
         const bool needsRoot = tree && !command.handle;
         // A tree can be far larger than memory: it goes out as it is walked, and the walk stops

@@ -106,6 +106,11 @@ void JsonWriter::Integer(std::int64_t value) {
     out_ += std::to_string(value);
 }
 
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    out_ += value ? "true" : "false";
+}
+
 void JsonWriter::Null() {
     BeforeValue();
     out_ += "null";

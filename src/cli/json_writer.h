@@ -27,6 +27,7 @@ public:
     void Key(std::string_view key);
     void String(std::string_view value);
     void Integer(std::int64_t value);
+    void Bool(bool value);
     void Null();
 
     // The text written since the last Take, taken out of the writer, which goes on where it was.

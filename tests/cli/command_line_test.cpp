@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -58,16 +59,21 @@ TEST(CommandLineTest, window_takes_a_negative_handle_as_a_handle_not_an_option) 
     EXPECT_EQ(std::get<Command>(parsed).handle, -200);
 }
 
-TEST(CommandLineTest, tree_without_handle_means_the_root_and_with_one_names_it) {
-    auto root = Parse({"tree"});
-    ASSERT_TRUE(std::holds_alternative<Command>(root));
-    EXPECT_EQ(std::get<Command>(root).action, Action::Tree);
-    EXPECT_FALSE(std::get<Command>(root).handle.has_value());
-    EXPECT_FALSE(std::get<Command>(root).json);
+TEST(CommandLineTest, tree_and_watch_without_handle_mean_the_whole_screen_and_with_one_name_it) {
+    for (const auto& [verb, action] : {std::pair{"tree", Action::Tree}, std::pair{"watch", Action::Watch}}) {
+        SCOPED_TRACE(verb);
+        auto root = Parse({verb});
+        ASSERT_TRUE(std::holds_alternative<Command>(root));
+        EXPECT_EQ(std::get<Command>(root).action, action);
+        EXPECT_FALSE(std::get<Command>(root).handle.has_value());
+        EXPECT_FALSE(std::get<Command>(root).json);
 
-    auto named = Parse({"tree", "0x400001"});
-    ASSERT_TRUE(std::holds_alternative<Command>(named));
-    EXPECT_EQ(std::get<Command>(named).handle, 0x400001);
+        auto named = Parse({verb, "0x400001", "--json"});
+        ASSERT_TRUE(std::holds_alternative<Command>(named));
+        EXPECT_EQ(std::get<Command>(named).action, action);
+        EXPECT_EQ(std::get<Command>(named).handle, 0x400001);
+        EXPECT_TRUE(std::get<Command>(named).json);
+    }
 }
 
 // The handle's text as written, for the messages, beside its value.
@@ -79,7 +85,8 @@ TEST(CommandLineTest, the_handle_commands_keep_the_handle_as_written) {
     };
     for (const Case& k : {Case{{"window", "0xDEADbeef"}, Action::Window, static_cast<winops::Hwnd>(0xdeadbeef)},
                           Case{{"--json", "ancestors", " 4660"}, Action::Ancestors, 4660},
-                          Case{{"tree", "-200"}, Action::Tree, -200}}) {
+                          Case{{"tree", "-200"}, Action::Tree, -200},
+                          Case{{"watch", "0x1E00003"}, Action::Watch, 0x1e00003}}) {
         auto parsed = Parse(k.args);
         ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << k.args.back();
         EXPECT_EQ(std::get<Command>(parsed).action, k.action);
@@ -117,6 +124,9 @@ TEST(CommandLineTest, wrong_usage_is_refused_with_a_message) {
         {"window", "0xZZ"},
         {"tree", "1", "2"},
         {"tree", "fenster"},
+        {"watch", "1", "2"},
+        {"watch", "fenster"},
+        {"watch", "--follow"},
         {"--jsn", "tree"},
         {"-x", "tree"},
     };

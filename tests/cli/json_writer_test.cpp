@@ -72,11 +72,15 @@ TEST(JsonWriterTest, nests_objects_and_arrays_with_commas_only_between_elements)
     json.BeginObject();
     json.EndObject();
     json.Integer(7);
+    json.Bool(true);
+    json.Bool(false);
+    json.Null();
     json.EndArray();
     json.Key("last");
     json.String("");
     json.EndObject();
-    EXPECT_EQ(json.Take(), R"({"class":"xterm","handle":-200,"children":[{"a":[]},{},7],"last":""})");
+    EXPECT_EQ(json.Take(),
+              R"({"class":"xterm","handle":-200,"children":[{"a":[]},{},7,true,false,null],"last":""})");
 }
 
 TEST(JsonWriterTest, a_document_can_be_taken_in_parts_as_it_is_written) {

@@ -105,6 +105,13 @@ inline std::vector<CallCase> CallsWithoutWindowSystem() {
                   Call{{"1", "2", "3"}, "überzähliges Argument »3«"}}},
         CallCase{"nothing_to_do", {}, 2, "", true,
                  {std::nullopt, Call{{}, "kein Befehl angegeben"}, Call{{}, "kein HANDLE angegeben"}}},
+        CallCase{"watch_with_two_handles", {}, 2, "", true,
+                 {std::nullopt, Call{{"watch", "1", "2"}, "watch nimmt höchstens ein HANDLE"}, std::nullopt}},
+        CallCase{"watch_with_a_malformed_handle", {}, 2, "", true,
+                 {std::nullopt, Call{{"watch", "zwölf"}, "»zwölf« ist kein Fensterhandle (dezimal oder 0x hexadezimal)"},
+                  std::nullopt}},
+        CallCase{"watch_with_an_unknown_option", {}, 2, "", true,
+                 {std::nullopt, Call{{"watch", "--follow"}, "unbekannte Option »--follow«"}, std::nullopt}},
         CallCase{"duration_that_is_no_plain_decimal", {}, 2, "", true,
                  {std::nullopt, std::nullopt, Call{{"1", "0x10"}, "»0x10« ist keine Dauer in Sekunden"}}},
     };

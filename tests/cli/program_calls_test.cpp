@@ -68,6 +68,13 @@ std::vector<CallCase> CallsOnLinux() {
         CallCase{"no_such_window", {"DISPLAY=$X"}, 1, "", false,
                  {std::nullopt, Call{{"window", "0x7ffffff0"}, "kein Fenster mit dem Handle »0x7ffffff0«"},
                   Call{{"0x7ffffff0", "1"}, "kein Fenster mit dem Handle »0x7ffffff0«"}}},
+        CallCase{"watch_of_no_such_window", {"DISPLAY=$X"}, 1, "", false,
+                 {std::nullopt, Call{{"watch", "0x7ffffff0"}, "kein Fenster mit dem Handle »0x7ffffff0«"},
+                  std::nullopt}},
+        CallCase{"watch_without_display", {}, 1, "", false,
+                 {std::nullopt,
+                  Call{{"--json", "watch"}, "DISPLAY ist nicht gesetzt; in einer grafischen Sitzung starten oder"},
+                  std::nullopt}},
     };
     cases.insert(cases.end(), sessions.begin(), sessions.end());
     return cases;

@@ -113,7 +113,7 @@ bool MakeACommand(const Arguments& sorted) {
     const std::size_t rest = sorted.words.size() - 1;
     if (verb == "at") return rest == 2 && IsCoordinateText(sorted.words[1]) && IsCoordinateText(sorted.words[2]);
     if (verb == "window" || verb == "ancestors") return rest == 1 && ReadHandleArgumentByHand(sorted.words[1]);
-    if (verb == "tree") return rest == 0 || (rest == 1 && ReadHandleArgumentByHand(sorted.words[1]));
+    if (verb == "tree" || verb == "watch") return rest == 0 || (rest == 1 && ReadHandleArgumentByHand(sorted.words[1]));
     return false;
 }
 
@@ -141,11 +141,13 @@ void CheckCommand(const cli::Command& command, const Arguments& sorted) {
             Check(command.handleText == sorted.words[1], "the handle is kept as written");
             break;
         case Action::Tree:
-            Check(verb == "tree" && rest <= 1, "tree takes at most one handle", verb);
+        case Action::Watch:
+            Check(verb == (command.action == Action::Tree ? "tree" : "watch") && rest <= 1,
+                  "tree and watch take at most one handle", verb);
             Check(rest == 0 ? !command.handle : command.handle == cli::ParseHandleArgument(sorted.words[1]),
-                  "tree's handle is its argument, or none");
+                  "the handle of tree and watch is its argument, or none");
             Check(command.handleText == (rest == 0 ? std::string_view() : sorted.words[1]),
-                  "tree's handle is kept as written, or none");
+                  "the handle of tree and watch is kept as written, or none");
             break;
         case Action::Help:
         case Action::Version:

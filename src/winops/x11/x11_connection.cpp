@@ -36,7 +36,9 @@ X11Connection::~X11Connection() {
 
 xcb_atom_t X11Connection::Atom(std::string_view name) {
     if (auto found = atoms_.find(name); found != atoms_.end()) return found->second;
-    return atoms_.emplace(std::string(name), InternAtom(connection_, name)).first->second;
+    const xcb_atom_t atom = atoms_.emplace(std::string(name), InternAtom(connection_, name)).first->second;
+    atomNames_.Remember(atom, name);
+    return atom;
 }
 
 void X11Connection::InternAtoms(std::initializer_list<std::string_view> names) {
@@ -49,7 +51,9 @@ void X11Connection::InternAtoms(std::initializer_list<std::string_view> names) {
     }
     for (auto& [name, cookie] : asked) {
         const auto reply = Take(std::move(cookie));
-        atoms_.emplace(std::string(name), reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE));
+        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        atoms_.emplace(std::string(name), atom);
+        atomNames_.Remember(atom, name);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "winops/x11/x11_atom_names.h"
 #include "winops/x11/x11_compound_text.h"
 
 namespace winops::x11 {
@@ -43,6 +44,8 @@ public:
     xcb_atom_t Atom(std::string_view name);
     // Interns those of `names` not interned yet, all in one round trip (none when all are).
     void InternAtoms(std::initializer_list<std::string_view> names);
+    // The names of atoms, as far as they have been interned or told (x11_property_value.h asks).
+    AtomNames& atomNames() { return atomNames_; }
 
     // An event that a part of the backend read while looking for its own, kept for whoever looks
     // (the most recent kEventsKept of them), and taken from here.
@@ -63,6 +66,7 @@ private:
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
+    AtomNames atomNames_;
     CompoundTextDecoder compoundText_;
     std::deque<std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>> kept_;
 };

@@ -12,6 +12,7 @@
 #include "winops/utf8.h"
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/x11_requests.h"
+#include "winops/x11/x11_text_bytes.h"
 
 namespace winops::x11 {
 namespace {
@@ -39,6 +40,8 @@ void AppendLatin1(std::string& out, unsigned char byte) {
         out += static_cast<char>(0x80 | (byte & 0x3F));
     }
 }
+
+}  // namespace
 
 std::string Latin1ToUtf8(std::string_view bytes) {
     std::string out;
@@ -100,8 +103,6 @@ std::string CompoundTextLatin1Reading(std::string_view bytes) {
     out += SanitizeUtf8(utf8_segment);
     return out;
 }
-
-}  // namespace
 
 std::string QueryClassName(X11Connection& x, Hwnd hwnd) { return TakeClassName(AskClassName(x, hwnd)); }
 
