@@ -183,10 +183,12 @@ public:
         return std::nullopt;
     }
 
-    // Marks again and again until the watch tells a mark: from then on it follows.
+    // Marks again and again until the watch tells a mark: from then on it follows. The marks of the
+    // start lie above those of the steps (a CARDINAL is never negative).
+    static constexpr int kFirstStartMark = 1000000;
     bool Started() {
         for (int attempt = 1; attempt <= 100; ++attempt)
-            if (LinesUpToMark(-attempt, 200ms)) return true;
+            if (LinesUpToMark(kFirstStartMark + attempt, 200ms)) return true;
         return false;
     }
 

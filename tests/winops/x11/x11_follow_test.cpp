@@ -48,6 +48,19 @@ protected:
             std::chrono::seconds(5));
     }
 
+    // Takes in what arrives until the outline of `window` is outdated; false when that has not
+    // come to pass within five seconds.
+    bool AwaitOutdated(Hwnd window) {
+        return WaitFor(
+            [&] {
+                pollfd readable{ws_->EventDescriptor(), POLLIN, 0};
+                poll(&readable, 1, 50);
+                ws_->TakeChanges();
+                return ws_->OutlineOutdated(window);
+            },
+            std::chrono::seconds(5));
+    }
+
     Hwnd Id(const TestWindows& windows, const char* name) { return static_cast<Hwnd>(windows.Id(name)); }
     void Configure(Hwnd window, std::uint16_t mask, std::vector<std::uint32_t> values) {
         xcb_configure_window(reader_->get(), static_cast<xcb_window_t>(window), mask, values.data());
@@ -97,9 +110,9 @@ TEST_F(FollowTest, a_window_moved_by_another_client_outdates_its_outline_until_i
     Draw(*ws_, top);
     EXPECT_FALSE(ws_->OutlineOutdated(top));
 
+    // Under a window manager the manager moves its frame, and the window with it.
     Configure(top, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {120, 90});
-    ASSERT_TRUE(AwaitChange(top, WindowChange::Kind::MovedOrResized)) << "no move of the window came in";
-    EXPECT_TRUE(ws_->OutlineOutdated(top));
+    ASSERT_TRUE(AwaitOutdated(top)) << "the move never outdated the outline";
     Draw(*ws_, top);  // off
     Draw(*ws_, top);  // on, where the window is now
     EXPECT_FALSE(ws_->OutlineOutdated(top));
