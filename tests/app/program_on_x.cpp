@@ -23,8 +23,10 @@ bool WindowManagerAsked() {
 
 }  // namespace
 
-ProgramOnX::ProgramOnX(Display& display)
-    : display_(display), withWm_(WindowManagerAsked()), program_(FENSTERLOT_PROGRAM, {}, DisplayName()) {}
+ProgramOnX::ProgramOnX(Display& display) : ProgramOnX(display, DisplayName()) {}
+
+ProgramOnX::ProgramOnX(Display& display, const std::string& programDisplay)
+    : display_(display), withWm_(WindowManagerAsked()), program_(FENSTERLOT_PROGRAM, {}, programDisplay) {}
 
 xcb_window_t ProgramOnX::AwaitWindow(const std::string& caption) {
     xcb_window_t found = 0;

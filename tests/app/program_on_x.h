@@ -19,6 +19,8 @@ class ProgramOnX {
 public:
     // Starts the program (FENSTERLOT_PROGRAM) on $DISPLAY; `display` is the test's own connection.
     explicit ProgramOnX(Display& display);
+    // The same with the program's DISPLAY set to `programDisplay` (a relay on to the test's server).
+    ProgramOnX(Display& display, const std::string& programDisplay);
 
     ChildProgram& process() { return program_; }
     bool WithWindowManager() const { return withWm_; }
