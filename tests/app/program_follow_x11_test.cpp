@@ -1,4 +1,4 @@
-// The real program follows the desktop under a resting pointer: the outlined window moved, resized, hidden, killed, retitled, covered or destroyed, the outline and the particulars show what is there now.
+// The real program follows the desktop under a resting pointer (the outlined window moved, resized, hidden, killed, retitled, covered or destroyed: the outline and the particulars show what is there now), and its backend's own connection makes no round trip for a pointer move, a change of window or a desktop change while it inspects.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "helper/test_windows.h"
+#include "helper/x_clients_relay.h"
 #include "program_on_x.h"
 
 namespace {
@@ -285,6 +286,106 @@ TEST_F(ProgramFollowsTheDesktop, outline_and_particulars_follow_each_change_unde
         SCOPED_TRACE(c.name);
         Run(c);
     }
+}
+
+// The program's X connections, in the order it makes them: the first asks whether a server
+// answers and ends without a request; the second is Qt's xcb plugin's, made in QApplication's
+// constructor (its first request a QueryExtension); the third the backend's own, opened right
+// after; later ones come when needed (the forms layer's probe of a window manager's frame, at the
+// first window's load). The test makes sure of the third by what only the backend does: it makes
+// the ring windows, so its connection creates windows when the outline goes to another window,
+// and Qt's does not. Qt's round trips (the labels' painting) are not counted. Every reply counts,
+// one the backend would take in later unawaited too: none is due for these steps, whose every
+// question the mirror of the window tree answers.
+constexpr std::size_t kBackendConnection = 2;
+constexpr std::uint8_t kCreateWindow = 1;
+
+// The program with its connections through a relay that counts each one's round trips.
+class BackendRoundTrips : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        ASSERT_TRUE(name != nullptr && display.Ok()) << "no X server; run under scripts/with-x";
+        ASSERT_TRUE(WaitForWindowManager()) << "the window manager never came up";
+        ASSERT_TRUE(WaitForCompositor()) << "the compositing manager never came up";
+        relay.emplace(name);
+        // The relay passes bytes, not the descriptors that MIT-SHM hands the server with them.
+        program.emplace(display, std::vector<std::string>{"DISPLAY=" + relay->Display(), "QT_XCB_NO_MITSHM=1"});
+    }
+
+    std::pair<int, int> Centre(xcb_window_t window) const {
+        const ScreenRect r = display.OuterRect(window);
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    // Whether the outline shows on `window`, a window of one colour: the middle of its left edge
+    // differs from its centre.
+    bool Ringed(xcb_window_t window) const {
+        const ScreenRect r = display.OuterRect(window);
+        return Pixel(display, r.x, r.y + r.height / 2) != Pixel(display, r.x + r.width / 2, r.y + r.height / 2);
+    }
+    long BackendRoundTripsSoFar() const { return relay->Of(kBackendConnection).roundTrips; }
+    // Once every connection has been quiet a while: the program has done what it was given.
+    void AwaitQuiet() const {
+        EXPECT_TRUE(relay->AwaitQuiet(200ms, 10s)) << "the program's connections never went quiet for 200 ms";
+    }
+
+    Display display;
+    std::optional<XClientsRelay> relay;
+    std::optional<ProgramOnX> program;
+};
+
+TEST_F(BackendRoundTrips, none_per_pointer_move_change_of_window_or_desktop_change_once_inspecting) {
+    TestWindows windows({"--geometry", "400x200+60+60", "--children", "2"});
+    const xcb_window_t left = windows.Id("child0"), right = windows.Id("child1");
+    ASSERT_TRUE(program->OpenMainWindow());
+    // Inspection started: from here on the backend follows the desktop.
+    ASSERT_TRUE(program->StartInspection());
+    display.MovePointer(Centre(left).first, Centre(left).second);
+    ASSERT_TRUE(WaitFor([&] { return Ringed(left); })) << "no outline on the left window";
+    ASSERT_GT(relay->Connections(), kBackendConnection) << "the program made fewer connections than it does";
+    const XClientsRelay::Tally check = relay->Of(0);
+    EXPECT_TRUE(check.ended && check.requests == 0) << "the first connection is not the check that a server answers";
+    const std::uint64_t qtCreated = relay->Requests(1, kCreateWindow);
+    const std::uint64_t backendCreated = relay->Requests(kBackendConnection, kCreateWindow);
+    display.MovePointer(Centre(right).first, Centre(right).second);
+    ASSERT_TRUE(WaitFor([&] { return Ringed(right); })) << "no outline on the right window";
+    EXPECT_GT(relay->Requests(kBackendConnection, kCreateWindow), backendCreated)
+        << "connection " << kBackendConnection << " did not make the ring windows: it is not the backend's";
+    EXPECT_EQ(relay->Requests(1, kCreateWindow), qtCreated) << "Qt's connection made windows for the outline";
+    // What the first outlines ask once is asked; the pointer goes back.
+    display.MovePointer(Centre(left).first, Centre(left).second);
+    ASSERT_TRUE(WaitFor([&] { return Ringed(left); })) << "no outline on the left window after the right one";
+    AwaitQuiet();
+
+    const long beforeMoves = BackendRoundTripsSoFar();
+    constexpr int kMoves = 10;
+    for (int i = 1; i <= kMoves; ++i) {
+        display.MovePointer(Centre(left).first + (i % 2 ? 3 * i : -3 * i), Centre(left).second + i);
+        AwaitQuiet();
+    }
+    EXPECT_EQ(BackendRoundTripsSoFar() - beforeMoves, 0) << "round trips for " << kMoves << " moves within a window";
+
+    const long beforeChanges = BackendRoundTripsSoFar();
+    constexpr int kChanges = 4;
+    for (int i = 0; i < kChanges; ++i) {
+        const xcb_window_t to = i % 2 ? left : right;
+        display.MovePointer(Centre(to).first, Centre(to).second);
+        ASSERT_TRUE(WaitFor([&] { return Ringed(to); })) << "no outline after change of window " << i;
+        AwaitQuiet();
+    }
+    EXPECT_EQ(BackendRoundTripsSoFar() - beforeChanges, 0) << "round trips for " << kChanges << " changes of window";
+
+    // A desktop change: the outlined window moves a little within its parent, under the pointer.
+    const long beforeMove = BackendRoundTripsSoFar();
+    const std::uint32_t x[] = {20};
+    xcb_configure_window(display.Connection(), left, XCB_CONFIG_WINDOW_X, x);
+    xcb_flush(display.Connection());
+    ASSERT_TRUE(WaitFor([&] { return display.OuterRect(left).x == display.OuterRect(windows.Id("top")).x + 20; }))
+        << "the left window did not move";
+    ASSERT_TRUE(WaitFor([&] { return Ringed(left); }, kFollowLimit))
+        << "no outline on the left window where it moved to: the move was not followed";
+    AwaitQuiet();
+    EXPECT_EQ(BackendRoundTripsSoFar() - beforeMove, 0) << "round trips for a move of the outlined window";
 }
 
 }  // namespace

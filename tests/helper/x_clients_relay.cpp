@@ -42,8 +42,9 @@ public:
     Tally Now() const {
         std::uint64_t requests = 0;
         for (int opcode = 0; opcode < 256; ++opcode) requests += requests_.Requests(static_cast<std::uint8_t>(opcode));
-        return {true, ended_.load(), requests, roundTrips_.load()};
+        return {true, ended_.load(), requests, requests_.FirstOpcode(), roundTrips_.load()};
     }
+    std::uint64_t Requests(std::uint8_t opcode) const { return requests_.Requests(opcode); }
 
 private:
     void ClientBytes(const char* data, std::size_t size) override {
@@ -108,6 +109,11 @@ std::size_t XClientsRelay::Connections() const {
 XClientsRelay::Tally XClientsRelay::Of(std::size_t number) const {
     const std::lock_guard lock(mutex_);
     return number < connections_.size() ? connections_[number]->Now() : Tally{};
+}
+
+std::uint64_t XClientsRelay::Requests(std::size_t number, std::uint8_t opcode) const {
+    const std::lock_guard lock(mutex_);
+    return number < connections_.size() ? connections_[number]->Requests(opcode) : 0;
 }
 
 bool XClientsRelay::AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {

@@ -38,10 +38,13 @@ public:
         bool connected = false;
         bool ended = false;  // one end has hung up
         std::uint64_t requests = 0;
+        int firstRequest = -1;  // its major opcode
         long roundTrips = 0;
     };
     std::size_t Connections() const;
     Tally Of(std::size_t number) const;
+    // The requests of connection `number` with this major opcode so far.
+    std::uint64_t Requests(std::size_t number, std::uint8_t opcode) const;
     // Waits until no byte has passed on any connection for `quiet` (counted from the call at the
     // earliest), at most `limit`; true if it went quiet.
     bool AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const;
