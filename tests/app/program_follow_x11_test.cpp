@@ -5,12 +5,14 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -324,6 +326,24 @@ protected:
         return Pixel(display, r.x, r.y + r.height / 2) != Pixel(display, r.x + r.width / 2, r.y + r.height / 2);
     }
     long BackendRoundTripsSoFar() const { return relay->Of(kBackendConnection).roundTrips; }
+    std::array<std::uint64_t, 256> BackendReplies() const { return relay->RepliesByOpcode(kBackendConnection); }
+    // The requests the backend has had replies to since `before`, for a failure's message.
+    std::string AnsweredSince(const std::array<std::uint64_t, 256>& before) const {
+        static const std::map<int, const char*> names = {
+            {3, "GetWindowAttributes"}, {14, "GetGeometry"}, {15, "QueryTree"}, {16, "InternAtom"},
+            {20, "GetProperty"}, {38, "QueryPointer"}, {40, "TranslateCoordinates"}, {43, "GetInputFocus"},
+            {73, "GetImage"}, {98, "QueryExtension"}};
+        const std::array<std::uint64_t, 256> now = BackendReplies();
+        std::string text = "; replies to:";
+        for (int opcode = 0; opcode < 256; ++opcode) {
+            const std::uint64_t count = now[opcode] - before[opcode];
+            if (count == 0) continue;
+            const auto name = names.find(opcode);
+            text += " " + (name != names.end() ? std::string(name->second) : "opcode " + std::to_string(opcode)) +
+                    " x" + std::to_string(count);
+        }
+        return text;
+    }
     // Once every connection has been quiet a while: the program has done what it was given.
     void AwaitQuiet() const {
         EXPECT_TRUE(relay->AwaitQuiet(200ms, 10s)) << "the program's connections never went quiet for 200 ms";
@@ -358,14 +378,17 @@ TEST_F(BackendRoundTrips, none_per_pointer_move_change_of_window_or_desktop_chan
     AwaitQuiet();
 
     const long beforeMoves = BackendRoundTripsSoFar();
+    const auto repliesBeforeMoves = BackendReplies();
     constexpr int kMoves = 10;
     for (int i = 1; i <= kMoves; ++i) {
         display.MovePointer(Centre(left).first + (i % 2 ? 3 * i : -3 * i), Centre(left).second + i);
         AwaitQuiet();
     }
-    EXPECT_EQ(BackendRoundTripsSoFar() - beforeMoves, 0) << "round trips for " << kMoves << " moves within a window";
+    EXPECT_EQ(BackendRoundTripsSoFar() - beforeMoves, 0)
+        << "round trips for " << kMoves << " moves within a window" << AnsweredSince(repliesBeforeMoves);
 
     const long beforeChanges = BackendRoundTripsSoFar();
+    const auto repliesBeforeChanges = BackendReplies();
     constexpr int kChanges = 4;
     for (int i = 0; i < kChanges; ++i) {
         const xcb_window_t to = i % 2 ? left : right;
@@ -373,10 +396,12 @@ TEST_F(BackendRoundTrips, none_per_pointer_move_change_of_window_or_desktop_chan
         ASSERT_TRUE(WaitFor([&] { return Ringed(to); })) << "no outline after change of window " << i;
         AwaitQuiet();
     }
-    EXPECT_EQ(BackendRoundTripsSoFar() - beforeChanges, 0) << "round trips for " << kChanges << " changes of window";
+    EXPECT_EQ(BackendRoundTripsSoFar() - beforeChanges, 0)
+        << "round trips for " << kChanges << " changes of window" << AnsweredSince(repliesBeforeChanges);
 
     // A desktop change: the outlined window moves a little within its parent, under the pointer.
     const long beforeMove = BackendRoundTripsSoFar();
+    const auto repliesBeforeMove = BackendReplies();
     const std::uint32_t x[] = {20};
     xcb_configure_window(display.Connection(), left, XCB_CONFIG_WINDOW_X, x);
     xcb_flush(display.Connection());
@@ -385,7 +410,8 @@ TEST_F(BackendRoundTrips, none_per_pointer_move_change_of_window_or_desktop_chan
     ASSERT_TRUE(WaitFor([&] { return Ringed(left); }, kFollowLimit))
         << "no outline on the left window where it moved to: the move was not followed";
     AwaitQuiet();
-    EXPECT_EQ(BackendRoundTripsSoFar() - beforeMove, 0) << "round trips for a move of the outlined window";
+    EXPECT_EQ(BackendRoundTripsSoFar() - beforeMove, 0)
+        << "round trips for a move of the outlined window" << AnsweredSince(repliesBeforeMove);
 }
 
 }  // namespace

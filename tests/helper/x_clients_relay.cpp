@@ -45,6 +45,11 @@ public:
         return {true, ended_.load(), requests, requests_.FirstOpcode(), roundTrips_.load()};
     }
     std::uint64_t Requests(std::uint8_t opcode) const { return requests_.Requests(opcode); }
+    std::array<std::uint64_t, 256> RepliesByOpcode() const {
+        std::array<std::uint64_t, 256> replies{};
+        for (std::size_t opcode = 0; opcode < replies.size(); ++opcode) replies[opcode] = repliesTo_[opcode].load();
+        return replies;
+    }
 
 private:
     void ClientBytes(const char* data, std::size_t size) override {
@@ -57,7 +62,8 @@ private:
     }
     std::size_t FromServer(const char* data, std::size_t size) override {
         traffic_ = Nanoseconds(Clock::now());
-        if (replies_.Feed(reinterpret_cast<const unsigned char*>(data), size) > 0 && clientSpoke_) {
+        const auto answered = [this](std::uint16_t sequence) { ++repliesTo_[requests_.OpcodeOf(sequence)]; };
+        if (replies_.Feed(reinterpret_cast<const unsigned char*>(data), size, answered) > 0 && clientSpoke_) {
             ++roundTrips_;
             clientSpoke_ = false;
         }
@@ -70,6 +76,7 @@ private:
     XReplyStream replies_;
     bool clientSpoke_ = false;
     std::atomic<long> roundTrips_{0};
+    std::array<std::atomic<std::uint64_t>, 256> repliesTo_{};
     std::atomic<bool> ended_{false};
     std::thread thread_;  // last: it starts once the rest is there
 };
@@ -114,6 +121,11 @@ XClientsRelay::Tally XClientsRelay::Of(std::size_t number) const {
 std::uint64_t XClientsRelay::Requests(std::size_t number, std::uint8_t opcode) const {
     const std::lock_guard lock(mutex_);
     return number < connections_.size() ? connections_[number]->Requests(opcode) : 0;
+}
+
+std::array<std::uint64_t, 256> XClientsRelay::RepliesByOpcode(std::size_t number) const {
+    const std::lock_guard lock(mutex_);
+    return number < connections_.size() ? connections_[number]->RepliesByOpcode() : std::array<std::uint64_t, 256>{};
 }
 
 bool XClientsRelay::AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {

@@ -1,6 +1,7 @@
 // A relay for every X client that connects to a display of its own, on to a real server, that counts each connection's requests and round trips on their own.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -45,6 +46,8 @@ public:
     Tally Of(std::size_t number) const;
     // The requests of connection `number` with this major opcode so far.
     std::uint64_t Requests(std::size_t number, std::uint8_t opcode) const;
+    // The replies connection `number` has had so far, by the major opcode of the request each answers.
+    std::array<std::uint64_t, 256> RepliesByOpcode(std::size_t number) const;
     // Waits until no byte has passed on any connection for `quiet` (counted from the call at the
     // earliest), at most `limit`; true if it went quiet.
     bool AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const;

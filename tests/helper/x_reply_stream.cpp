@@ -7,13 +7,16 @@
 
 namespace fensterlot::testing {
 
-long XReplyStream::Feed(const unsigned char* data, std::size_t size) {
+long XReplyStream::Feed(const unsigned char* data, std::size_t size, const std::function<void(std::uint16_t)>& reply) {
     long replies = 0;
     while (size > 0) {
         if (skip_ > 0) {
             const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, size));
             skip_ -= n, data += n, size -= n;
-            if (skip_ == 0 && inReply_) ++replies;
+            if (skip_ == 0 && inReply_) {
+                ++replies;
+                if (reply) reply(sequence_);
+            }
             continue;
         }
         const std::size_t n = std::min(sizeof head_ - headSize_, size);
@@ -31,6 +34,7 @@ long XReplyStream::Feed(const unsigned char* data, std::size_t size) {
         std::uint64_t length = 32;
         if (type == 1 || type == 35) length += 4ull * Read32(head_ + 4);  // a reply, a generic event
         inReply_ = type == 1;
+        sequence_ = static_cast<std::uint16_t>(Read16(head_ + 2));
         skip_ = length - sizeof head_;
     }
     return replies;

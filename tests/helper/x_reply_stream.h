@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace fensterlot::testing {
 
@@ -11,8 +12,9 @@ class XReplyStream {
 public:
     // The client's byte order, from the first byte it sent ('B' or 'l').
     void SetBigEndian(bool big) { big_ = big; }
-    // The replies (not errors, not events) that end within these next bytes.
-    long Feed(const unsigned char* data, std::size_t size);
+    // The replies (not errors, not events) that end within these next bytes; `reply` is told
+    // each one's sequence number.
+    long Feed(const unsigned char* data, std::size_t size, const std::function<void(std::uint16_t)>& reply = {});
 
 private:
     std::uint32_t Read16(const unsigned char* p) const;
@@ -23,6 +25,7 @@ private:
     bool setUp_ = false;
     bool big_ = false;
     bool inReply_ = false;  // the bytes skipped are the rest of a reply
+    std::uint16_t sequence_ = 0;  // the reply's
     std::uint64_t skip_ = 0;
 };
 

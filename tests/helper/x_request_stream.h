@@ -22,6 +22,9 @@ public:
     std::uint64_t AllBytes() const { return all_.load(); }
     // The major opcode of the first request after the set-up; -1 before there is one.
     int FirstOpcode() const { return first_.load(); }
+    // The major opcode of the latest request with this sequence number (the low 16 bits of its
+    // count, as the server's answers carry it); on the thread that feeds the stream only.
+    std::uint8_t OpcodeOf(std::uint16_t sequence) const { return bySequence_[sequence]; }
 
     static constexpr std::uint8_t kPutImage = 72;
 
@@ -36,6 +39,8 @@ private:
     std::array<std::atomic<std::uint64_t>, 256> bytes_{};
     std::atomic<std::uint64_t> all_{0};
     std::atomic<int> first_{-1};
+    std::uint16_t sequence_ = 0;
+    std::array<std::uint8_t, 65536> bySequence_{};
 };
 
 }  // namespace fensterlot::testing
