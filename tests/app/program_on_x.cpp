@@ -24,7 +24,10 @@ bool WindowManagerAsked() {
 }  // namespace
 
 ProgramOnX::ProgramOnX(Display& display)
-    : display_(display), withWm_(WindowManagerAsked()), program_(FENSTERLOT_PROGRAM, {}, DisplayName()) {}
+    : ProgramOnX(display, std::vector<std::string>{std::string("DISPLAY=") + DisplayName()}) {}
+
+ProgramOnX::ProgramOnX(Display& display, const std::vector<std::string>& environment)
+    : display_(display), withWm_(WindowManagerAsked()), program_(FENSTERLOT_PROGRAM, {}, environment) {}
 
 xcb_window_t ProgramOnX::AwaitWindow(const std::string& caption) {
     xcb_window_t found = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "helper/own_x_server.h"
 #include "helper/qt_on_x.h"
@@ -19,6 +20,9 @@ class ProgramOnX {
 public:
     // Starts the program (FENSTERLOT_PROGRAM) on $DISPLAY; `display` is the test's own connection.
     explicit ProgramOnX(Display& display);
+    // The same with the window-system variables of `environment` ("DISPLAY=:M", ...) in place of
+    // the test's own.
+    ProgramOnX(Display& display, const std::vector<std::string>& environment);
 
     ChildProgram& process() { return program_; }
     bool WithWindowManager() const { return withWm_; }

@@ -30,26 +30,30 @@ void XClientRelay::Relay() {
     const int client = accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
     const int server = ConnectToServer(serverSocket_);
-    while (server >= 0) {
-        pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stop_.fds[0], POLLIN, 0}};
-        if (poll(fds, 3, -1) <= 0 || (fds[2].revents & POLLIN)) break;
+    if (server >= 0) RelayConnection(client, server, stop_.fds[0], watcher_);
+    close(client);
+    if (server >= 0) close(server);
+}
+
+void RelayConnection(int client, int server, int stopFd, XClientRelay::Watcher& watcher) {
+    for (;;) {
+        pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (poll(fds, 3, -1) <= 0 || (fds[2].revents & POLLIN)) return;
         char buffer[1 << 16];
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = read(client, buffer, sizeof buffer);
-            if (n <= 0 || !WriteAll(server, buffer, static_cast<std::size_t>(n))) break;
-            watcher_.ClientBytes(buffer, static_cast<std::size_t>(n));
-            watcher_.FromClient(static_cast<std::size_t>(n));
+            if (n <= 0 || !WriteAll(server, buffer, static_cast<std::size_t>(n))) return;
+            watcher.ClientBytes(buffer, static_cast<std::size_t>(n));
+            watcher.FromClient(static_cast<std::size_t>(n));
         }
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = read(server, buffer, sizeof buffer);
-            if (n <= 0) break;
+            if (n <= 0) return;
             const auto size = static_cast<std::size_t>(n);
-            const std::size_t through = std::min(watcher_.FromServer(buffer, size), size);
-            if (!WriteAll(client, buffer, through)) break;
+            const std::size_t through = std::min(watcher.FromServer(buffer, size), size);
+            if (!WriteAll(client, buffer, through)) return;
         }
     }
-    close(client);
-    if (server >= 0) close(server);
 }
 
 }  // namespace fensterlot::testing

@@ -49,4 +49,8 @@ private:
     std::thread thread_;
 };
 
+// Passes the bytes of one accepted connection, `client`, on to `server` and back, telling `watcher`
+// as XClientRelay does, until either end hangs up or `stopFd` turns readable. Closes neither.
+void RelayConnection(int client, int server, int stopFd, XClientRelay::Watcher& watcher);
+
 }  // namespace fensterlot::testing

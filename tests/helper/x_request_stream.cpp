@@ -47,6 +47,8 @@ void XRequestStream::Feed(const char* data, std::size_t size) {
         }
         const std::uint64_t total = length * 4;
         requests_[head_[0]] += 1;
+        if (first_.load() < 0) first_ = head_[0];
+        bySequence_[++sequence_] = head_[0];
         bytes_[head_[0]] += total;
         skip_ = total > headSize_ ? total - headSize_ : 0;
         headSize_ = 0;

@@ -20,6 +20,11 @@ public:
     std::uint64_t Requests(std::uint8_t opcode) const { return requests_[opcode].load(); }
     std::uint64_t Bytes(std::uint8_t opcode) const { return bytes_[opcode].load(); }
     std::uint64_t AllBytes() const { return all_.load(); }
+    // The major opcode of the first request after the set-up; -1 before there is one.
+    int FirstOpcode() const { return first_.load(); }
+    // The major opcode of the latest request with this sequence number (the low 16 bits of its
+    // count, as the server's answers carry it); on the thread that feeds the stream only.
+    std::uint8_t OpcodeOf(std::uint16_t sequence) const { return bySequence_[sequence]; }
 
     static constexpr std::uint8_t kPutImage = 72;
 
@@ -33,6 +38,9 @@ private:
     std::array<std::atomic<std::uint64_t>, 256> requests_{};
     std::array<std::atomic<std::uint64_t>, 256> bytes_{};
     std::atomic<std::uint64_t> all_{0};
+    std::atomic<int> first_{-1};
+    std::uint16_t sequence_ = 0;
+    std::array<std::uint8_t, 65536> bySequence_{};
 };
 
 }  // namespace fensterlot::testing
