@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -492,6 +493,92 @@ TEST_F(X11MirrorTest, take_in_never_waits_for_an_answer) {
     ASSERT_FALSE(later.empty());
     EXPECT_EQ(later.back().change.kind, WindowChange::Kind::PropertyChanged);
     EXPECT_EQ(later.back().atom, xcb_atom_t{XCB_ATOM_WM_NAME});
+}
+
+// Shapes set after the build, each kind: the window at a point and the visible regions follow them.
+TEST_F(X11MirrorTest, shapes_set_later_are_followed) {
+    auto m = X11Mirror::Build(x(), static_cast<Hwnd>(root()));
+    ASSERT_TRUE(m);
+    OtherProcess other([](xcb_connection_t* c, const OtherProcess::Teller& say, const OtherProcess::Listener& hear) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t back = MakeWindow(c, screen->root, 20, 20, 200, 200, true);
+        const xcb_window_t bounded = MakeWindow(c, back, 10, 10, 80, 80);
+        const xcb_window_t clipped = MakeWindow(c, back, 100, 10, 80, 80);
+        const xcb_window_t inside = MakeWindow(c, clipped, 0, 0, 70, 70);
+        const xcb_window_t passThrough = MakeWindow(c, back, 40, 40, 120, 120);
+        for (const xcb_window_t w : {back, bounded, clipped, inside, passThrough}) xcb_map_window(c, w);
+        Sync(c);
+        say("made");
+        if (hear() != "shape") return;
+        const xcb_rectangle_t cross[] = {{0, 30, 80, 20}, {30, 0, 20, 80}};
+        const xcb_rectangle_t corner[] = {{0, 0, 40, 40}};
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, bounded, 0, 0, 2, cross);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_CLIP, XCB_CLIP_ORDERING_UNSORTED, clipped, 0, 0, 1, corner);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, passThrough, 0, 0, 0, nullptr);
+        Sync(c);
+        say(std::to_string(bounded) + " " + std::to_string(clipped) + " " + std::to_string(passThrough));
+        hear();
+    });
+    ASSERT_EQ(other.Hear("that its windows are made"), "made");
+    ASSERT_TRUE(TakeInUntil(*m, [&] { return m->WindowCount() == Walk(x(), static_cast<Hwnd>(root())).size(); }));
+    other.Say("shape");
+    const std::string ids = other.Hear("its shaped windows");
+    std::vector<Hwnd> shaped;
+    for (std::size_t at = 0; at < ids.size();) {
+        std::size_t used = 0;
+        shaped.push_back(static_cast<Hwnd>(std::stoul(ids.substr(at), &used)));
+        at += used;
+    }
+    std::vector<Hwnd> reported;
+    std::vector<X11Mirror::Change> changes;
+    ASSERT_TRUE(TakeInUntil(*m, [&] {
+        reported.clear();
+        for (const X11Mirror::Change& change : changes)
+            if (change.change.kind == WindowChange::Kind::ShapeChanged) reported.push_back(change.change.window);
+        return reported.size() >= shaped.size();
+    }, &changes)) << "not every shape was told";
+    EXPECT_EQ(reported, shaped);
+    const auto root = static_cast<Hwnd>(this->root());
+    EXPECT_EQ(Lines(ScreenDifferences(*m, x(), GridPoints({15, 15, 230, 230}, 3), Walk(x(), root))), "");
+}
+
+// Watching every property: each change told once, at its notice; the kept texts still follow.
+TEST_F(X11MirrorTest, watching_every_property_tells_each_change_once) {
+    auto m = X11Mirror::Build(x(), static_cast<Hwnd>(root()), X11Mirror::Properties::kAll);
+    ASSERT_TRUE(m);
+    OtherProcess other([](xcb_connection_t* c, const OtherProcess::Teller& say, const OtherProcess::Listener& hear) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t w = MakeWindow(c, screen->root, 20, 20, 50, 50, true);
+        Sync(c);
+        say(std::to_string(w));
+        if (hear() != "change") return;
+        const std::string probe = "_FENSTERLOT_PROBE";
+        const auto atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(probe.size()), probe.data()), nullptr);
+        const std::uint32_t value = 7;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &value);
+        SetTitle(c, w, "neu");
+        xcb_delete_property(c, w, atom->atom);
+        std::free(atom);
+        Sync(c);
+        say("changed");
+        hear();
+    });
+    const auto w = static_cast<Hwnd>(std::stoul(other.Hear("its window")));
+    ASSERT_TRUE(TakeInUntil(*m, [&] { return m->Knows(w) && m->Text(w).empty(); }));
+    other.Say("change");
+    ASSERT_EQ(other.Hear("that it changed its properties"), "changed");
+    std::vector<X11Mirror::Change> changes;
+    ASSERT_TRUE(TakeInUntil(*m, [&] { return m->Text(w) == "neu"; }, &changes)) << "the new title never came";
+    x().Sync();
+    for (const X11Mirror::Change& change : m->TakeIn({})) changes.push_back(change);
+    const xcb_atom_t probe = x().Atom("_FENSTERLOT_PROBE");
+    std::vector<xcb_atom_t> atoms;
+    for (const X11Mirror::Change& change : changes) {
+        EXPECT_EQ(change.change.window, w);
+        EXPECT_EQ(change.change.kind, WindowChange::Kind::PropertyChanged);
+        atoms.push_back(change.atom);
+    }
+    EXPECT_EQ(atoms, (std::vector<xcb_atom_t>{probe, XCB_ATOM_WM_NAME, probe}));
 }
 
 }  // namespace
