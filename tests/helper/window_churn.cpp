@@ -128,14 +128,16 @@ long Churn(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t parent, const
     long done = 0;
     for (;;) {
         const auto now = Clock::now();
-        if (now >= end || stop()) return done;
+        if (now >= end || stop() || (plan.operations > 0 && done >= plan.operations)) return done;
         const double elapsed = std::chrono::duration<double>(now - start).count();
         const long due = static_cast<long>(elapsed * plan.operationsPerSecond);
         if (due <= done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        for (long n = std::min(due - done, batchLimit); n > 0; --n, ++done) churner.Step();
+        long n = std::min(due - done, batchLimit);
+        if (plan.operations > 0) n = std::min(n, plan.operations - done);
+        for (; n > 0; --n, ++done) churner.Step();
         // A round trip: the batch has been carried out. Errors and events are of no interest.
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) std::free(event);

@@ -12,6 +12,7 @@ struct ChurnPlan {
     double seconds = 10;         // the churn ends after this long at the latest
     int operationsPerSecond = 1000;
     std::uint32_t seed = 1;      // the same seed, the same operations in the same order
+    long operations = 0;         // it ends after this many at the latest; 0: no such limit
 };
 
 // A region of the screen, in root coordinates.
@@ -19,8 +20,8 @@ struct ChurnRegion {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Churns windows inside `region` until the plan's time is up or `stop` says so (asked between
-// batches). Half of the windows are children of `parent` (whose inside starts at the region's
+// Churns windows inside `region` until the plan's time or its operations are up or `stop` says so
+// (asked between batches). Half of the windows are children of `parent` (whose inside starts at the region's
 // top-left corner), half override-redirect children of the root, so that restacking reaches the
 // top of the screen's stacking order too. Each window paints itself through its background.
 // Once a batch has been sent it waits for the server to have done it, so that the rate is what the

@@ -38,7 +38,12 @@ public:
     enum class Properties { kKept, kAll };
 
     // The mirror of `top`'s subtree (the root's for the whole screen); nullptr where `top` does not
-    // exist. It takes at most the subtree's depth plus 3 round trips.
+    // exist. It takes at most the subtree's depth plus 3 round trips (the atoms with the
+    // extensions, a level each, the last levels' shapes and texts), where no level holds more than
+    // 4,096 windows; a wider level takes one for each 4,096 of its windows, which the server and
+    // xcb get through faster than all of them at once (x11_mirror.cpp). Events that arrive while
+    // it builds are applied among its answers in the server's order; those of others are handed
+    // on by the first TakeIn.
     static std::unique_ptr<X11Mirror> Build(X11Connection& x, Hwnd top, Properties properties = Properties::kKept);
     // Takes back the events it chose on every window it knows (no round trip).
     ~X11Mirror();
@@ -52,8 +57,9 @@ public:
         xcb_atom_t atom = XCB_ATOM_NONE;
     };
     // Takes in every event and answer the connection holds or can read without waiting, xcb's
-    // queue included; events the mirror has no use for go to `other` (an XFixes selection notice,
-    // say). Gives the changes to windows of the subtree, in the order the server made them.
+    // queue included, and the events other parts of the backend kept on the connection; events
+    // the mirror has no use for go to `other` (an XFixes selection notice, say), errors nowhere.
+    // Gives the changes to windows of the subtree, in the order the server made them.
     std::vector<Change> TakeIn(const std::function<void(const xcb_generic_event_t&)>& other);
 
     Hwnd Top() const;
@@ -77,10 +83,12 @@ public:
 
     // As QueryWindowAt: the deepest mapped window at a screen point, through bounding and input
     // shapes, with the path from the root down to its parent; windows for which `passOver` says
-    // true (the program's own outline windows) are passed over with their subtrees.
+    // true (the program's own outline windows) are passed over with their subtrees. A mirror of a
+    // subtree answers within it alone: from its top window down, 0 outside it.
     Hwnd WindowAt(int screenX, int screenY, std::vector<Hwnd>& ancestorsFromRoot,
                   const std::function<bool(Hwnd)>& passOver) const;
-    // As QueryVisibleRegion; windows for which `notAbove` says true cover nothing.
+    // As QueryVisibleRegion; windows for which `notAbove` says true cover nothing. A mirror of a
+    // subtree knows nothing above its top window: the region keeps to the screen there.
     ScreenRegion VisibleRegion(Hwnd hwnd, const std::function<bool(Hwnd)>& notAbove) const;
 
     // The bytes the mirror holds: its records, tables, texts and shapes (for the benchmarks).
