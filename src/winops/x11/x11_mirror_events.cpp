@@ -149,7 +149,10 @@ void MirrorState::ApplyEvent(const xcb_generic_event_t& event) {
             node.Set(MirrorNode::kOverrideRedirect, e.override_redirect != 0);
             node.Set(MirrorNode::kAnnounced, true);
             Report(WindowChange::Kind::Created, index);
-            AskWindow(index);
+            // A window of this connection's own (an outline's) is known from its notice: it has no
+            // children, no properties and no shape the mirror would use.
+            const xcb_setup_t& setup = *xcb_get_setup(x.get());
+            if ((e.window & ~setup.resource_id_mask) != setup.resource_id_base) AskWindow(index);
             return;
         }
         case XCB_DESTROY_NOTIFY: {
