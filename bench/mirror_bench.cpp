@@ -1,8 +1,9 @@
 // Building the X11 backend's mirror of a tree of windows: its round trips, its time and the
 // memory it keeps per window.
 //
-// usage: mirror_bench TOP [RUNS]
-// TOP is the top window of a tree another program made (bench_windows COUNT FANOUT). The mirror
+// usage: mirror_bench TOP LABEL [RUNS]
+// TOP is the top window of a tree another program made (bench_windows COUNT FANOUT), LABEL names
+// the tree in the report. The mirror
 // of TOP's subtree is built once through a counting relay, for its round trips (goal: the tree's
 // depth plus 3, with TOP at depth 0 and its children at 1), then RUNS (5) times straight to the
 // server, for its time (goal for 50,000 windows: 300 ms) and, on the first of those, the bytes
@@ -97,25 +98,26 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fputs("usage: mirror_bench TOP [RUNS]\n", stderr);
+    if (argc < 3 || argc > 4) {
+        std::fputs("usage: mirror_bench TOP LABEL [RUNS]\n", stderr);
         return 2;
     }
     const auto top = static_cast<Hwnd>(std::strtoul(argv[1], nullptr, 0));
-    const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
+    const char* label = argv[2];
+    const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
     const std::unique_ptr<X11Connection> direct = X11Connection::Open();
     bench::CountingRelay relay;
     if (!direct || !relay.Ok()) {
-        std::puts("mirror: no X server, or no display free for the relay");
+        std::printf("mirror on %s: no X server, or no display free for the relay\n", label);
         return 1;
     }
     const TreeShape shape = AskShape(direct->get(), static_cast<xcb_window_t>(top));
-    std::printf("mirror of a tree of %ld windows, depth %d:\n", shape.windows, shape.depth);
+    
 
     {
         const std::unique_ptr<X11Connection> relayed = X11Connection::Open(relay.Display().c_str());
         if (!relayed) {
-            std::puts("mirror: no connection through the relay");
+            std::printf("mirror on %s: no connection through the relay\n", label);
             return 1;
         }
         const long before = relay.Now().roundTrips;
@@ -123,12 +125,13 @@ int main(int argc, char** argv) {
         const long roundTrips = relay.Now().roundTrips - before;
         const int limit = shape.depth + kRoundTripsBeyondDepth;
         if (!mirror) {
-            std::printf("mirror: Build through the relay gave none (%ld round trips)\n", roundTrips);
+            std::printf("mirror on %s: Build through the relay gave none (%ld round trips)\n", label, roundTrips);
             return 1;
         }
-        std::printf("mirror: Build %ld round trips, %.2f of the limit %d (depth + %d), %zu windows known\n",
-                    roundTrips, static_cast<double>(roundTrips) / limit, limit, kRoundTripsBeyondDepth,
-                    mirror->WindowCount());
+        std::printf("mirror on %s: Build %ld round trips, %.2f of the limit %d (depth %d + %d), %zu windows known "
+                    "(the tree has %ld)\n",
+                    label, roundTrips, static_cast<double>(roundTrips) / limit, limit, shape.depth, kRoundTripsBeyondDepth,
+                    mirror->WindowCount(), shape.windows);
     }
 
     std::vector<double> ms;
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         const std::size_t held = MallocBytes() - mallocBefore;
         if (!mirror) {
-            std::puts("mirror: Build straight to the server gave none");
+            std::printf("mirror on %s: Build straight to the server gave none\n", label);
             return 1;
         }
         if (i > 0) continue;
@@ -147,15 +150,15 @@ int main(int argc, char** argv) {
         const double count = static_cast<double>(std::max<std::size_t>(mirror->WindowCount(), 1));
         const double perWindow = static_cast<double>(held) / count;
         const double textsPerWindow = static_cast<double>(texts.characters) / count;
-        std::printf("mirror: %zu bytes malloc'd for %zu windows (%ld reached from the top): %.1f per window, "
+        std::printf("mirror on %s: %zu bytes malloc'd for %zu windows (%ld reached from the top): %.1f per window, "
                     "of them the texts' characters %.1f; beyond them %.1f, %.2f of the goal of about %.0f bytes\n",
-                    held, mirror->WindowCount(), texts.windows, perWindow, textsPerWindow, perWindow - textsPerWindow,
+                    label, held, mirror->WindowCount(), texts.windows, perWindow, textsPerWindow, perWindow - textsPerWindow,
                     (perWindow - textsPerWindow) / kBytesGoal, kBytesGoal);
     }
     const double median = Median(ms);
-    std::printf("mirror: Build %.1f ms straight to the server, %.2f of the %.0f ms limit for 50,000 windows "
+    std::printf("mirror on %s: Build %.1f ms straight to the server, %.2f of the %.0f ms limit for 50,000 windows "
                 "(median of %d; %ld windows here)\n",
-                median, median / kTimeLimitMs, kTimeLimitMs, runs, shape.windows);
+                label, median, median / kTimeLimitMs, kTimeLimitMs, runs, shape.windows);
     std::fflush(stdout);
     return 0;
 }

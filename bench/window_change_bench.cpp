@@ -11,10 +11,12 @@
 // with the relay passing every byte on at once and again with it holding every byte 10 ms in each
 // direction. Medians are printed with the goals they are measured against, never judged.
 //
-// The program's connections: the start-up's probe (set-up only), Qt's, and the backend's own,
-// the inspection connection, which the X11 platform opens right after Qt's. Qt's is the one whose
-// resource-id range (from its set-up answer) holds the main window's id; the inspection
-// connection is the first to connect after it.
+// The program's connections, in the order they connect: the start-up's look whether a server
+// answers (set-up only), Qt's, the backend's own, the inspection connection, which the X11
+// platform opens right after Qt's, and the forms' probe of the window manager's frame (a few round
+// trips before the first window shows). Qt's is the one whose resource-id range (from its set-up
+// answer) holds the main window's id; the inspection connection is the first to connect after it.
+// The last line gives each connection's round trips and bytes over the whole run.
 //
 // - Per move and per change: the round trips of the inspection connection (goal 0 once the
 //   window system's mirror is built), and of all the program's connections together, the bytes
@@ -301,11 +303,19 @@ int main(int argc, char** argv) {
             std::printf("%.2f ms, %.2f of the %.0f ms limit, inspection connection %ld round trips (medians of %zu)",
                         ms, ms / kFollowLimitMs, kFollowLimitMs, Median(follows[held].inspectionRoundTrips),
                         follows[held].ms.size());
-            if (!followed[held]) std::printf("; then one");
+            if (!followed[held]) std::printf("; then one ");
         }
-        if (!followed[held]) std::printf(" not within %lld s", static_cast<long long>(followLimit.count()));
+        if (!followed[held]) std::printf("not within %lld s", static_cast<long long>(followLimit.count()));
         std::printf("\n");
     }
+    // Each connection over the whole run, to show which is which.
+    const std::vector<ConnectionTraffic> each = relay.Connections();
+    std::printf("inspection through a relay: the connections over the whole run:");
+    for (std::size_t i = 0; i < each.size(); ++i)
+        std::printf("%s %zu%s %ld round trips, %llu bytes", i ? ";" : "", i + 1,
+                    each[i].Made(main) ? " (Qt's)" : inspection == i ? " (inspection)" : "", each[i].traffic.roundTrips,
+                    static_cast<unsigned long long>(each[i].traffic.bytes));
+    std::printf("\n");
     std::fflush(stdout);
     return 0;
 }
