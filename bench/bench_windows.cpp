@@ -13,7 +13,8 @@
 // One top-level window holds COUNT - 1 descendants, each window FANOUT children (breadth first),
 // every one with a WM_CLASS and a title of its own (FANOUT 1 makes a chain). The descendants lie
 // one over another in the top window's top-left corner, within 70x60 pixels of it; with "mapped"
-// the top window is shown too (600x500 at 20,20).
+// the top window is shown too (600x500 at 20,20). Every window has a white background, so that the
+// server repaints what another window (the outline's) uncovers, as a program's window looks.
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fputs("usage: bench_windows COUNT [FANOUT [mapped]]\n", stderr);
@@ -33,9 +34,10 @@ int main(int argc, char** argv) {
         const xcb_window_t parent = i == 0 ? screen->root : made[static_cast<std::size_t>((i - 1) / fanout)];
         const xcb_window_t w = xcb_generate_id(c);
         const bool top = i == 0;
+        const std::uint32_t white = screen->white_pixel;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, static_cast<std::int16_t>(top ? 20 : i % 50),
                           static_cast<std::int16_t>(top ? 20 : i % 40), top ? 600 : 20, top ? 500 : 20, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, 0, nullptr);
+                          screen->root_visual, XCB_CW_BACK_PIXEL, &white);
         const std::string title = "Bankfenster " + std::to_string(i);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(title.size()), title.data());

@@ -33,16 +33,20 @@ std::int64_t Nanoseconds(Clock::time_point t) {
 
 
 // Reads the server's side of a connection: the set-up's answer, then one reply, error or event
-// after another; tells how many replies a piece of it held.
+// after another; tells how many replies a piece of it held, and keeps the resource-id range that
+// a successful set-up gave.
 class ServerStream {
 public:
     void SetBigEndian(bool big) { big_ = big; }
+    std::uint32_t IdBase() const { return idBase_.load(); }
+    std::uint32_t IdMask() const { return idMask_.load(); }
 
     long Replies(const unsigned char* data, std::size_t size) {
         long replies = 0;
         while (size > 0) {
             if (skip_ > 0) {
                 const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(skip_, size));
+                Capture(data, n);
                 skip_ -= n, data += n, size -= n;
                 continue;
             }
@@ -55,6 +59,7 @@ public:
             if (!setUp_) {  // status, pad, two versions, then the rest's length in 4-byte units
                 setUp_ = true;
                 skip_ = 4ull * Read16(head_ + 6);
+                if (head_[0] == 1) captured_ = 0;  // success: release, id base and mask follow
                 continue;
             }
             const unsigned type = head_[0] & 0x7F;
@@ -67,6 +72,17 @@ public:
     }
 
 private:
+    // The first bytes after a successful set-up answer's head: release number, id base, id mask.
+    void Capture(const unsigned char* data, std::size_t size) {
+        if (captured_ >= sizeof rest_) return;
+        const std::size_t n = std::min(sizeof rest_ - captured_, size);
+        std::memcpy(rest_ + captured_, data, n);
+        captured_ += n;
+        if (captured_ < sizeof rest_) return;
+        idBase_ = Read32(rest_ + 4);
+        idMask_ = Read32(rest_ + 8);
+    }
+
     std::uint32_t Read16(const unsigned char* p) const {
         return big_ ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
     }
@@ -80,6 +96,9 @@ private:
     bool setUp_ = false;
     bool big_ = false;
     std::uint64_t skip_ = 0;
+    unsigned char rest_[12] = {};
+    std::size_t captured_ = sizeof rest_;  // nothing to capture until a set-up succeeds
+    std::atomic<std::uint32_t> idBase_{0}, idMask_{0};
 };
 
 // Bytes on their way through the relay, each piece with the time it may go on.
@@ -113,6 +132,13 @@ public:
         traffic.roundTrips += roundTrips_.load();
         traffic.bytes += requests_.AllBytes();
         traffic.putImage += requests_.Bytes(fensterlot::testing::XRequestStream::kPutImage);
+    }
+    ConnectionTraffic Own() const {
+        ConnectionTraffic own;
+        AddTo(own.traffic);
+        own.idBase = server.IdBase();
+        own.idMask = server.IdMask();
+        return own;
     }
 
 private:
@@ -211,6 +237,13 @@ Traffic CountingRelay::Now() const {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& connection : connections_) connection->AddTo(traffic);
     return traffic;
+}
+
+std::vector<ConnectionTraffic> CountingRelay::Connections() const {
+    std::vector<ConnectionTraffic> each;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& connection : connections_) each.push_back(connection->Own());
+    return each;
 }
 
 bool CountingRelay::AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {

@@ -27,6 +27,16 @@ struct Traffic {
 
 Traffic operator-(const Traffic& a, const Traffic& b);
 
+// One connection's own counts, with the range of resource ids the server gave it in its set-up
+// answer: every window the client makes has an id with `idBase` in the bits outside `idMask`.
+// That tells a program's connections apart: the one whose range holds a window of the program's
+// is the connection that made it.
+struct ConnectionTraffic {
+    Traffic traffic;  // connections 1
+    std::uint32_t idBase = 0, idMask = 0;
+    bool Made(std::uint32_t window) const { return idMask != 0 && (window & ~idMask) == idBase; }
+};
+
 // Listens on a free display number (":900" and up) and relays every client that connects to the
 // server of $DISPLAY (as it was when the relay was made), each connection on a thread of its own.
 // A round trip is counted each time a reply comes from the server after the client has sent
@@ -47,6 +57,8 @@ public:
     void SetDelay(std::chrono::microseconds delay) { delayUs_ = delay.count(); }
 
     Traffic Now() const;
+    // Each connection's counts, in the order they connected.
+    std::vector<ConnectionTraffic> Connections() const;
     // Waits until no byte has passed in either direction for `quiet` (counted from the call at
     // the earliest), or `limit` has passed; true if it went quiet.
     bool AwaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const;

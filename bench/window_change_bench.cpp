@@ -1,25 +1,39 @@
 // The real program's inspection mode with its X connections through a relay that counts what
 // they carry, driven from outside as a user meets it: the program started, its About window
 // closed with "OK", inspection started by a release over the start field, then the pointer moved
-// within one window and from window to window of two that this benchmark puts side by side.
+// within one window and from window to window of two that this benchmark puts side by side, and
+// last one of those windows moved by this benchmark under the resting pointer.
 //
-// usage: window_change_bench BIN [MOVES]
+// usage: window_change_bench BIN [MOVES [FOLLOW_SECONDS]]
 // BIN is the directory of fensterlot. The program runs with DISPLAY on the relay and
 // QT_XCB_NO_MITSHM=1, so that its images go over the wire as they would over a network; the
-// relay relays every connection the program makes (Qt's and the backend's own). MOVES (11) moves
-// are made within a window and as many changes of window, and as many again with the relay
-// holding every byte for 1 ms in each direction. Medians are printed, never judged.
+// relay relays every connection the program makes. Each measurement is made MOVES (11) times
+// with the relay passing every byte on at once and again with it holding every byte 10 ms in each
+// direction. Medians are printed with the goals they are measured against, never judged.
 //
-// - Per move and per change: the round trips of all the program's connections together, the
-//   bytes it sent and of those the bytes of PutImage requests, counted from the injected motion
-//   until the relay has carried nothing for 150 ms.
+// The program's connections, in the order they connect: the start-up's look whether a server
+// answers (set-up only), Qt's, the backend's own, the inspection connection, which the X11
+// platform opens right after Qt's, and the forms' probe of the window manager's frame (a few round
+// trips before the first window shows). Qt's is the one whose resource-id range (from its set-up
+// answer) holds the main window's id; the inspection connection is the first to connect after it.
+// The last line gives each connection's round trips and bytes over the whole run.
+//
+// - Per move and per change: the round trips of the inspection connection (goal 0 once the
+//   window system's mirror is built), and of all the program's connections together, the bytes
+//   it sent and of those the bytes of PutImage requests, counted from the injected motion until
+//   the relay has carried nothing for 150 ms.
 // - The time of a change of window: from just before the injected motion onto the other window
-//   until the outline shows there, read off the pixel in the middle of the window's left edge
-//   (the outline inverts it); the reader's own connection goes straight to the server.
+//   until the outline shows there (goal at 10 ms each way: 25 ms), read off the pixel in the
+//   middle of the window's left edge (the outline inverts it); the reader's own connection goes
+//   straight to the server.
+// - The outline following a window that moves under the resting pointer: this benchmark's own
+//   connection moves the outlined window 40 pixels sideways (the pointer stays on it) and makes a
+//   round trip; from then until the outline shows at the window's new left edge (goal 20 ms).
+//   A move it does not follow within FOLLOW_SECONDS (2) is reported as such and ends that series.
 //
 // It takes for granted what browser_bench does of the screen (no window manager, the outline
 // changes the pixels under it, the start field red during inspection, controls where their
-// window's stored layout puts them), and room for two windows of 300x200 side by side beside the
+// window's stored layout puts them), and room for two windows of 300x200 and 40 pixels beside the
 // main window, at the top of the screen or further down.
 #include <xcb/xcb.h>
 
@@ -27,14 +41,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "child_process.h"
 #include "counting_relay.h"
-#include "forms/layout.h"
-#include "intro/intro_layout.h"
+#include "program_steps.h"
 #include "wndpeek/form1_layout.h"
 #include "x_user.h"
 
@@ -42,8 +56,10 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::string_view kProgramClass = "FENSTERLOT";
 constexpr std::chrono::milliseconds kQuiet{150}, kLongest{10000};
+constexpr std::chrono::milliseconds kHeld{10};
+constexpr double kChangeLimitMs = 25, kFollowLimitMs = 20;
+constexpr int kFollowShift = 40;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -54,25 +70,16 @@ T Median(std::vector<T> values) {
     std::sort(values.begin(), values.end());
     return values[(values.size() - 1) / 2];
 }
-
-// The point `across` of the width into control `name` of a window with `layout` shown at `inside`.
-std::pair<int, int> ControlPoint(const forms::FormLayout& layout, const Box& inside, std::string_view name,
-                                 double across = 0.5) {
-    const double dpi = inside.width * double{forms::kTwipsPerInch} / layout.insideWidth;
-    for (const forms::ControlLayout& control : layout.controls)
-        if (control.name == name)
-            return {inside.x + forms::TwipsToPixels(control.left + static_cast<int>(control.width * across), dpi),
-                    inside.y + forms::TwipsToPixels(control.top + control.height / 2, dpi)};
-    std::abort();  // the layouts are compiled in: a wrong name is a bug here
+template <class T>
+T Most(const std::vector<T>& values) {
+    return values.empty() ? T{} : *std::max_element(values.begin(), values.end());
 }
 
-bool IsPureRed(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) >= 0xC0 && (rgb >> 8 & 0xFF) <= 0x40 && (rgb & 0xFF) <= 0x40; }
-
-// Two plain white top-level windows of this benchmark's own, on a connection straight to the server.
+// Two plain white top-level windows of this benchmark's own, on a connection straight to the
+// server, which also moves them as another client would.
 class TwoWindows {
 public:
-    TwoWindows(const std::string& display, const Box& a, const Box& b)
-        : c_(xcb_connect(display.c_str(), nullptr)) {
+    TwoWindows(const std::string& display, const Box& a, const Box& b) : c_(xcb_connect(display.c_str(), nullptr)) {
         if (xcb_connection_has_error(c_)) return;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
         for (const Box& box : {a, b}) {
@@ -86,37 +93,81 @@ public:
             xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                                 sizeof kTitle - 1, kTitle);
             xcb_map_window(c_, w);
+            windows_.push_back(w);
         }
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // all shown
+        Sync();  // all shown
     }
     ~TwoWindows() { xcb_disconnect(c_); }
     TwoWindows(const TwoWindows&) = delete;
     TwoWindows& operator=(const TwoWindows&) = delete;
 
+    // Moves window `index` (0 or 1) to x, y; returns once the server has done it.
+    void MoveTo(std::size_t index, int x, int y) {
+        const std::uint32_t place[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+        xcb_configure_window(c_, windows_.at(index), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        Sync();
+    }
+
 private:
+    void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
     xcb_connection_t* c_;
+    std::vector<xcb_window_t> windows_;
 };
 
+// The traffic of one kind of step, one entry per step.
 struct PerStep {
-    std::vector<long> roundTrips;
+    std::vector<long> roundTrips, inspectionRoundTrips;
     std::vector<std::uint64_t> bytes, putImage;
     std::vector<double> ms;
-    void Add(const Traffic& t) {
-        roundTrips.push_back(t.roundTrips);
-        bytes.push_back(t.bytes);
-        putImage.push_back(t.putImage);
-    }
 };
 
-void PrintTraffic(const char* what, const PerStep& s, long connections, const char* steps) {
-    std::printf("inspection through a relay (%ld connections, no MIT-SHM): per %s %ld round trips, %llu bytes sent, "
-                "of them PutImage %llu bytes (medians of %zu %s)\n",
-                connections, what, Median(s.roundTrips), static_cast<unsigned long long>(Median(s.bytes)),
+// Counts one step: what all connections carried, and the inspection connection's round trips.
+class StepCount {
+public:
+    StepCount(const CountingRelay& relay, std::optional<std::size_t> inspection)
+        : relay_(relay), inspection_(inspection), all_(relay.Now()), own_(InspectionRoundTrips()) {}
+    void AddTo(PerStep& steps) const {
+        const Traffic t = relay_.Now() - all_;
+        steps.roundTrips.push_back(t.roundTrips);
+        steps.bytes.push_back(t.bytes);
+        steps.putImage.push_back(t.putImage);
+        steps.inspectionRoundTrips.push_back(InspectionRoundTrips() - own_);
+    }
+
+private:
+    long InspectionRoundTrips() const {
+        if (!inspection_) return 0;
+        const auto each = relay_.Connections();
+        return *inspection_ < each.size() ? each[*inspection_].traffic.roundTrips : 0;
+    }
+    const CountingRelay& relay_;
+    std::optional<std::size_t> inspection_;
+    Traffic all_;
+    long own_;
+};
+
+void PrintTraffic(const char* what, const PerStep& s, const char* held, const char* steps) {
+    std::printf("inspection through a relay (%s, no MIT-SHM): per %s %ld round trips on all connections, "
+                "%llu bytes sent, of them PutImage %llu bytes (medians of %zu %s)\n",
+                held, what, Median(s.roundTrips), static_cast<unsigned long long>(Median(s.bytes)),
                 static_cast<unsigned long long>(Median(s.putImage)), s.roundTrips.size(), steps);
+}
+
+void PrintInspectionRoundTrips(const char* what, const PerStep& now, const PerStep& held, bool known) {
+    if (!known) {
+        std::printf("inspection connection: per %s: not told apart from Qt's\n", what);
+        return;
+    }
+    std::printf("inspection connection: per %s %ld round trips at 0 ms (most %ld), %ld at 10 ms each way "
+                "(most %ld) (goal 0; medians of %zu and %zu)\n",
+                what, Median(now.inspectionRoundTrips), Most(now.inspectionRoundTrips),
+                Median(held.inspectionRoundTrips), Most(held.inspectionRoundTrips), now.inspectionRoundTrips.size(),
+                held.inspectionRoundTrips.size());
 }
 
 int Fail(const char* what) {
     std::printf("inspection through a relay: %s\n", what);
+    std::fflush(stdout);
     return 1;
 }
 
@@ -125,11 +176,12 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
     using namespace bench;
-    if (argc < 2 || argc > 3) {
-        std::fputs("usage: window_change_bench BIN [MOVES]\n", stderr);
+    if (argc < 2 || argc > 4) {
+        std::fputs("usage: window_change_bench BIN [MOVES [FOLLOW_SECONDS]]\n", stderr);
         return 2;
     }
     const int moves = argc > 2 ? std::atoi(argv[2]) : 11;
+    const std::chrono::seconds followLimit(argc > 3 ? std::atoi(argv[3]) : 2);
     const char* display = std::getenv("DISPLAY");
     const std::string server = display ? display : "";
     XUser user;  // straight to the server
@@ -142,21 +194,19 @@ int main(int argc, char** argv) {
     setenv("DISPLAY", server.c_str(), 1);
     const auto step = [&] { return Limit{Clock::now() + kLongest, [&] { return program.Running(); }}; };
 
-    xcb_window_t about = 0, main = 0;
-    if (user.AwaitMapped(kProgramClass, intro::IntroLayout().caption, step(), about) != Waited::Done ||
-        user.AwaitAnswers(about, step()) != Waited::Done)
-        return Fail("no About window");
-    const auto ok = ControlPoint(intro::IntroLayout(), user.InsideOnScreen(about), "OK");
-    user.MoveTo(ok.first, ok.second);
-    user.Press();
-    user.Release();
-    if (user.AwaitMapped(kProgramClass, wndpeek::Form1Layout().caption, step(), main) != Waited::Done ||
-        user.AwaitAnswers(main, step()) != Waited::Done)
-        return Fail("no main window after \"OK\"");
+    xcb_window_t main = 0;
+    const char* what = "";
+    if (OpenMainWindow(user, step, main, what) != Waited::Done) return Fail(what);
+
+    // Qt's connection made the main window; the inspection connection came right after it.
+    std::optional<std::size_t> inspection;
+    const std::vector<ConnectionTraffic> connections = relay.Connections();
+    for (std::size_t i = 0; i < connections.size(); ++i)
+        if (connections[i].Made(main) && i + 1 < connections.size()) inspection = i + 1;
 
     // Two windows side by side, in the screen's top row or else further down, clear of the main window.
     const Box form = user.InsideOnScreen(main);
-    const auto clear = [&](int y) { return y + 260 < form.y || y > form.y + form.height + 20 || form.x > 760; };
+    const auto clear = [&](int y) { return y + 260 < form.y || y > form.y + form.height + 20 || form.x > 800; };
     int row = 40;
     while (!clear(row)) row += 300;
     const Box a{40, row, 300, 200}, b{400, row, 300, 200};
@@ -166,54 +216,106 @@ int main(int argc, char** argv) {
     const std::uint32_t plainA = user.Pixel(edge(a).first, edge(a).second);
     const std::uint32_t plainB = user.Pixel(edge(b).first, edge(b).second);
 
-    const auto field = ControlPoint(wndpeek::Form1Layout(), form, "Label7", 0.02);
-    user.MoveTo(field.first, field.second);
-    user.Press();
-    user.Release();
-    for (auto limit = step();;) {
-        if (user.AwaitAnswers(main, limit) != Waited::Done) return Fail("inspection mode did not start");
-        if (IsPureRed(user.Pixel(field.first, field.second))) break;
-    }
+    if (StartInspection(user, main, step()) != Waited::Done) return Fail("inspection mode did not start");
     // Waits until the outline shows on window `w`, whose edge pixel is `plain` without it.
-    const auto awaitOutline = [&](const Box& w, std::uint32_t plain) {
-        const auto end = Clock::now() + kLongest;
+    const auto awaitOutline = [&](const Box& w, std::uint32_t plain, Clock::duration limit) {
+        const auto end = Clock::now() + limit;
         while (user.Pixel(edge(w).first, edge(w).second) == plain)
             if (Clock::now() > end || !program.Running()) return false;
         return true;
     };
     user.MoveTo(centre(a).first, centre(a).second);
-    if (!awaitOutline(a, plainA)) return Fail("no outline on the first window");
+    if (!awaitOutline(a, plainA, kLongest)) return Fail("no outline on the first window");
     relay.AwaitQuiet(kQuiet, kLongest);
+    std::printf("inspection through a relay: %zu connections of the program; ", connections.size());
+    if (inspection)
+        std::printf("the inspection connection is number %zu in the order they connected, Qt's the one before\n",
+                    *inspection + 1);
+    else
+        std::printf("none of them made the main window: the inspection connection is not told apart\n");
 
-    PerStep within;
-    for (int i = 0; i < moves; ++i) {
-        const Traffic before = relay.Now();
-        user.MoveTo(centre(a).first + (i % 2 ? 20 : -20), centre(a).second + (i % 5) * 7 - 14);
-        relay.AwaitQuiet(kQuiet, kLongest);
-        within.Add(relay.Now() - before);
-    }
-    PerStep changes, delayed;
+    // Moves within a window, then changes of window, without and with the relay holding bytes back.
+    PerStep within[2], changes[2];
     bool onA = true;
-    for (PerStep* steps : {&changes, &delayed}) {
-        relay.SetDelay(steps == &delayed ? std::chrono::milliseconds(1) : std::chrono::milliseconds(0));
+    for (int held = 0; held < 2; ++held) {
+        relay.SetDelay(held ? std::chrono::microseconds(kHeld) : std::chrono::microseconds(0));
+        for (int i = 0; i < moves; ++i) {
+            const Box& w = onA ? a : b;
+            const StepCount count(relay, inspection);
+            user.MoveTo(centre(w).first + (i % 2 ? 20 : -20), centre(w).second + (i % 5) * 7 - 14);
+            relay.AwaitQuiet(kQuiet, kLongest);
+            count.AddTo(within[held]);
+        }
         for (int i = 0; i < moves; ++i) {
             const Box& to = onA ? b : a;
-            const Traffic before = relay.Now();
+            const StepCount count(relay, inspection);
             const auto start = Clock::now();
             user.MoveTo(centre(to).first, centre(to).second);
-            if (!awaitOutline(to, onA ? plainB : plainA)) return Fail("no outline after a change of window");
-            steps->ms.push_back(Milliseconds(Clock::now() - start));
+            if (!awaitOutline(to, onA ? plainB : plainA, kLongest)) return Fail("no outline after a change of window");
+            changes[held].ms.push_back(Milliseconds(Clock::now() - start));
             relay.AwaitQuiet(kQuiet, kLongest);
-            steps->Add(relay.Now() - before);
+            count.AddTo(changes[held]);
             onA = !onA;
         }
     }
-    const long connections = relay.Now().connections;
-    PrintTraffic("move within a window", within, connections, "moves");
-    PrintTraffic("change of window", changes, connections, "changes");
-    std::printf("inspection through a relay: change of window until the outline shows on the new window %.2f ms; "
-                "with 1 ms held each way on the relay %.2f ms (%ld round trips) (medians of %d changes each)\n",
-                Median(changes.ms), Median(delayed.ms), Median(delayed.roundTrips), moves);
+
+    // The outlined window moved under the resting pointer, back and forth. Each series starts
+    // afresh: the window in its place, the outline put onto it by changes of window (a move the
+    // program did not follow leaves the outline where the window was).
+    PerStep follows[2];
+    bool followed[2] = {true, true};
+    for (int held = 0; held < 2; ++held) {
+        relay.SetDelay(held ? std::chrono::microseconds(kHeld) : std::chrono::microseconds(0));
+        windows.MoveTo(0, a.x, a.y);
+        user.MoveTo(centre(b).first, centre(b).second);
+        if (!awaitOutline(b, plainB, kLongest)) return Fail("no outline on the second window before a series of moves");
+        user.MoveTo(centre(a).first, centre(a).second);
+        if (!awaitOutline(a, plainA, kLongest)) return Fail("no outline on the first window before a series of moves");
+        relay.AwaitQuiet(kQuiet, kLongest);
+        for (int i = 0; i < moves; ++i) {
+            const Box to{i % 2 ? a.x : a.x + kFollowShift, a.y, a.width, a.height};
+            const StepCount count(relay, inspection);
+            windows.MoveTo(0, to.x, to.y);
+            const auto start = Clock::now();
+            followed[held] = awaitOutline(to, plainA, followLimit);
+            if (!followed[held]) break;
+            follows[held].ms.push_back(Milliseconds(Clock::now() - start));
+            relay.AwaitQuiet(kQuiet, kLongest);
+            count.AddTo(follows[held]);
+        }
+    }
+
+    PrintTraffic("move within a window", within[0], "bytes passed on at once", "moves");
+    PrintTraffic("change of window", changes[0], "bytes passed on at once", "changes");
+    PrintTraffic("move within a window", within[1], "10 ms held each way", "moves");
+    PrintTraffic("change of window", changes[1], "10 ms held each way", "changes");
+    PrintInspectionRoundTrips("move within a window", within[0], within[1], inspection.has_value());
+    PrintInspectionRoundTrips("change of window", changes[0], changes[1], inspection.has_value());
+    const double heldMs = Median(changes[1].ms);
+    std::printf("inspection through a relay: change of window until the outline shows on the new window "
+                "at 10 ms each way %.2f ms, %.2f of the %.0f ms limit; at 0 ms %.2f ms (medians of %d changes)\n",
+                heldMs, heldMs / kChangeLimitMs, kChangeLimitMs, Median(changes[0].ms), moves);
+    for (int held = 0; held < 2; ++held) {
+        std::printf("outline following the outlined window moved by another client, pointer resting, %s: ",
+                    held ? "10 ms held each way" : "bytes passed on at once");
+        if (!follows[held].ms.empty()) {
+            const double ms = Median(follows[held].ms);
+            std::printf("%.2f ms, %.2f of the %.0f ms limit, inspection connection %ld round trips (medians of %zu)",
+                        ms, ms / kFollowLimitMs, kFollowLimitMs, Median(follows[held].inspectionRoundTrips),
+                        follows[held].ms.size());
+            if (!followed[held]) std::printf("; then one ");
+        }
+        if (!followed[held]) std::printf("not within %lld s", static_cast<long long>(followLimit.count()));
+        std::printf("\n");
+    }
+    // Each connection over the whole run, to show which is which.
+    const std::vector<ConnectionTraffic> each = relay.Connections();
+    std::printf("inspection through a relay: the connections over the whole run:");
+    for (std::size_t i = 0; i < each.size(); ++i)
+        std::printf("%s %zu%s %ld round trips, %llu bytes", i ? ";" : "", i + 1,
+                    each[i].Made(main) ? " (Qt's)" : inspection == i ? " (inspection)" : "", each[i].traffic.roundTrips,
+                    static_cast<unsigned long long>(each[i].traffic.bytes));
+    std::printf("\n");
     std::fflush(stdout);
     return 0;
 }

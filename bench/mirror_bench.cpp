@@ -1,0 +1,164 @@
+// Building the X11 backend's mirror of a tree of windows: its round trips, its time and the
+// memory it keeps per window.
+//
+// usage: mirror_bench TOP LABEL [RUNS]
+// TOP is the top window of a tree another program made (bench_windows COUNT FANOUT), LABEL names
+// the tree in the report. The mirror
+// of TOP's subtree is built once through a counting relay, for its round trips (goal: the tree's
+// depth plus 3, with TOP at depth 0 and its children at 1), then RUNS (5) times straight to the
+// server, for its time (goal for 50,000 windows: 300 ms) and, on the first of those, the bytes
+// malloc holds for it (mallinfo2, in use and mmapped, with the mirror built against before):
+// per window, the characters of its texts (title and class) apart (goal beyond them: about 100
+// bytes). The tree's depth and size are asked of the server on a connection of this program's own.
+// Figures are printed with their goals, never judged.
+#include <malloc.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "counting_relay.h"
+#include "winops/x11/x11_connection.h"
+#include "winops/x11/x11_mirror.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using winops::Hwnd;
+using winops::x11::X11Connection;
+using winops::x11::X11Mirror;
+
+constexpr double kTimeLimitMs = 300, kBytesGoal = 100;
+constexpr int kRoundTripsBeyondDepth = 3;
+
+// The tree below `top` level by level, each level's child lists asked for together: its windows,
+// `top` included, and its depth.
+struct TreeShape {
+    long windows = 0;
+    int depth = 0;
+};
+TreeShape AskShape(xcb_connection_t* c, xcb_window_t top) {
+    TreeShape shape;
+    std::vector<xcb_window_t> level{top};
+    for (int depth = 0; !level.empty(); ++depth) {
+        shape.windows += static_cast<long>(level.size());
+        shape.depth = depth;
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        cookies.reserve(level.size());
+        for (const xcb_window_t w : level) cookies.push_back(xcb_query_tree(c, w));
+        std::vector<xcb_window_t> next;
+        for (const auto cookie : cookies) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, cookie, nullptr);
+            if (tree == nullptr) continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree));
+            std::free(tree);
+        }
+        level = std::move(next);
+    }
+    return shape;
+}
+
+// The bytes malloc holds for the program: in use from its arenas, and mapped for big blocks.
+std::size_t MallocBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The characters of the texts the mirror keeps (title and class) over all windows it knows,
+// reached from its top; and how many windows that is.
+struct Texts {
+    std::size_t characters = 0;
+    long windows = 0;
+};
+Texts CountTexts(const X11Mirror& mirror) {
+    Texts texts;
+    std::vector<Hwnd> todo{mirror.Top()};
+    while (!todo.empty()) {
+        const Hwnd w = todo.back();
+        todo.pop_back();
+        ++texts.windows;
+        texts.characters += mirror.Text(w).size() + mirror.ClassName(w).size();
+        for (const Hwnd child : mirror.ChildrenTopFirst(w)) todo.push_back(child);
+    }
+    return texts;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc > 4) {
+        std::fputs("usage: mirror_bench TOP LABEL [RUNS]\n", stderr);
+        return 2;
+    }
+    const auto top = static_cast<Hwnd>(std::strtoul(argv[1], nullptr, 0));
+    const char* label = argv[2];
+    const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
+    const std::unique_ptr<X11Connection> direct = X11Connection::Open();
+    bench::CountingRelay relay;
+    if (!direct || !relay.Ok()) {
+        std::printf("mirror on %s: no X server, or no display free for the relay\n", label);
+        return 1;
+    }
+    const TreeShape shape = AskShape(direct->get(), static_cast<xcb_window_t>(top));
+    
+
+    {
+        const std::unique_ptr<X11Connection> relayed = X11Connection::Open(relay.Display().c_str());
+        if (!relayed) {
+            std::printf("mirror on %s: no connection through the relay\n", label);
+            return 1;
+        }
+        const long before = relay.Now().roundTrips;
+        const std::unique_ptr<X11Mirror> mirror = X11Mirror::Build(*relayed, top);
+        const long roundTrips = relay.Now().roundTrips - before;
+        const int limit = shape.depth + kRoundTripsBeyondDepth;
+        if (!mirror) {
+            std::printf("mirror on %s: Build through the relay gave none (%ld round trips)\n", label, roundTrips);
+            return 1;
+        }
+        std::printf("mirror on %s: Build %ld round trips, %.2f of the limit %d (depth %d + %d), %zu windows known "
+                    "(the tree has %ld)\n",
+                    label, roundTrips, static_cast<double>(roundTrips) / limit, limit, shape.depth, kRoundTripsBeyondDepth,
+                    mirror->WindowCount(), shape.windows);
+    }
+
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const std::size_t mallocBefore = MallocBytes();
+        const auto start = Clock::now();
+        std::unique_ptr<X11Mirror> mirror = X11Mirror::Build(*direct, top);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const std::size_t held = MallocBytes() - mallocBefore;
+        if (!mirror) {
+            std::printf("mirror on %s: Build straight to the server gave none\n", label);
+            return 1;
+        }
+        if (i > 0) continue;
+        const Texts texts = CountTexts(*mirror);
+        const double count = static_cast<double>(std::max<std::size_t>(mirror->WindowCount(), 1));
+        const double perWindow = static_cast<double>(held) / count;
+        const double textsPerWindow = static_cast<double>(texts.characters) / count;
+        std::printf("mirror on %s: %zu bytes malloc'd for %zu windows (%ld reached from the top): %.1f per window, "
+                    "of them the texts' characters %.1f; beyond them %.1f, %.2f of the goal of about %.0f bytes\n",
+                    label, held, mirror->WindowCount(), texts.windows, perWindow, textsPerWindow, perWindow - textsPerWindow,
+                    (perWindow - textsPerWindow) / kBytesGoal, kBytesGoal);
+    }
+    const double median = Median(ms);
+    std::printf("mirror on %s: Build %.1f ms straight to the server, %.2f of the %.0f ms limit for 50,000 windows "
+                "(median of %d; %ld windows here)\n",
+                label, median, median / kTimeLimitMs, kTimeLimitMs, runs, shape.windows);
+    std::fflush(stdout);
+    return 0;
+}
