@@ -66,10 +66,12 @@ void MainWindow::Form_DesktopChange() {
     }
     // The same window under the pointer: what changed in it is shown, and its outline, where it
     // no longer lies where the window shows, is taken away and drawn where the window is now.
-    RefreshDetails(hw);
+    const bool labelsChanged = RefreshDetails(hw);
     if (!ws_.OutlineOutdated(hw)) return;
     InvertWindowFrame(ws_, hw);
-    form_->Refresh();
+    // As after a move: new label texts are painted while no outline is on the screen. Where none
+    // changed there is nothing to paint, and nothing to wait for.
+    if (labelsChanged) form_->Refresh();
     InvertWindowFrame(ws_, hw);
 }
 
@@ -77,7 +79,7 @@ winops::Hwnd MainWindow::WindowAt(std::uint32_t point) {
     return clientWindow_ ? ws_.ClientWindowFromPoint(point) : ws_.WindowFromPoint(point);
 }
 
-void MainWindow::RefreshDetails(winops::Hwnd hw) {
+bool MainWindow::RefreshDetails(winops::Hwnd hw) {
     WindowDetails now;
     {
         const winops::PrefetchScope prefetch(ws_, hw, winops::WindowSystem::Prefetch::Details);
@@ -94,6 +96,7 @@ void MainWindow::RefreshDetails(winops::Hwnd hw) {
         changed = true;
     }
     if (changed) ShowDetailToolTips(labels);
+    return changed;
 }
 
 void MainWindow::Follow(winops::Hwnd hw) {

@@ -69,7 +69,8 @@ private:
     // The steps of a move onto another window: its details shown, the outline moved onto it.
     void Follow(winops::Hwnd hw);
     // The details of the outlined window read again; only the labels whose value changed are set.
-    void RefreshDetails(winops::Hwnd hw);
+    // Gives whether any was.
+    bool RefreshDetails(winops::Hwnd hw);
 
     // The seven value labels.
     DetailLabels Labels();

@@ -684,9 +684,11 @@ TEST_F(MainWindowFollow, the_outlined_window_moved_under_the_pointer_is_outlined
     desktop.MoveWindow(A, {30, 30, 230, 180});
     toolkit.ClearChanges();
     ws.calls.clear();
+    const int refreshes = form().RefreshCount();
     DesktopChanges();
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(Count("Rectangle"), 2);  // the old outline off, the new one on
+    EXPECT_EQ(form().RefreshCount(), refreshes);  // no new text to paint, nothing waited for
     EXPECT_FALSE(desktop.OutlineOutdated(A));
     EXPECT_EQ(window->OutlinedWindow(), A);
     // Nothing more changed: the next change leaves the outline alone.
@@ -705,6 +707,24 @@ TEST_F(MainWindowFollow, a_new_title_rewrites_only_the_text_label_and_leaves_the
     EXPECT_EQ(Written(), std::vector<std::string>{"Label8=Neuer Titel"});
     EXPECT_EQ(form().label("Label8").ToolTipText(), "Neuer Titel");
     EXPECT_EQ(Count("Rectangle"), 0);
+}
+
+TEST_F(MainWindowFollow, a_window_moved_and_retitled_at_once_paints_the_new_title_while_no_outline_shows) {
+    Start();
+    MoveTo(100, 100);
+    desktop.MoveWindow(A, {30, 30, 230, 180});
+    desktop.SetText(A, "Verschoben");
+    ws.onRectangle = [this] { toolkit.Note("Rectangle"); };
+    toolkit.ClearChanges();
+    DesktopChanges();
+    std::vector<std::string> order;
+    for (const auto& change : toolkit.Changes()) {
+        if (change.property == "Rectangle" || change.property == "Refresh")
+            order.push_back(change.Text());
+        else if (change.control == "Label8" && change.property == "Text")
+            order.push_back("Label8");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Label8", "Note.Rectangle", "Form1.Refresh", "Note.Rectangle"}));
 }
 
 TEST_F(MainWindowFollow, a_window_gone_from_under_the_pointer_hands_the_outline_to_what_is_there_now) {
