@@ -133,6 +133,28 @@ int main(int argc, char** argv) {
                     label, roundTrips, static_cast<double>(roundTrips) / limit, limit, shape.depth, kRoundTripsBeyondDepth,
                     mirror->WindowCount(), shape.windows);
     }
+    {
+        // The counted round trips include every turn of a pipelined exchange; what a slow link
+        // costs is the time: with 10 ms held each way, the build's time over 20 ms is the round
+        // trips it waits for, the local time of the work taken off.
+        constexpr double kHeldMs = 10;
+        relay.SetDelay(std::chrono::milliseconds(static_cast<int>(kHeldMs)));
+        const std::unique_ptr<X11Connection> relayed = X11Connection::Open(relay.Display().c_str());
+        const auto localStart = Clock::now();
+        const std::unique_ptr<X11Mirror> local = X11Mirror::Build(*direct, top);
+        const double localMs = std::chrono::duration<double, std::milli>(Clock::now() - localStart).count();
+        const auto start = Clock::now();
+        const std::unique_ptr<X11Mirror> mirror = relayed ? X11Mirror::Build(*relayed, top) : nullptr;
+        const double heldMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        relay.SetDelay(std::chrono::microseconds(0));
+        if (mirror && local) {
+            const double waited = std::max(0.0, heldMs - localMs) / (2 * kHeldMs);
+            const int limit = shape.depth + kRoundTripsBeyondDepth;
+            std::printf("mirror on %s: Build at 10 ms each way %.1f ms, %.1f ms locally: %.1f round trips waited for, "
+                        "%.2f of the limit %d\n",
+                        label, heldMs, localMs, waited, waited / limit, limit);
+        }
+    }
 
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {

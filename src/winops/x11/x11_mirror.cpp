@@ -212,6 +212,9 @@ std::unique_ptr<X11Mirror> X11Mirror::Build(X11Connection& x, Hwnd top, Properti
     // A level of up to a batch costs one round trip. Measured on Xvfb at 50,000 windows on one
     // level: batches of 4,096 about 0.3 s, the whole level at once about 1 s, 1,024 about 0.5 s.
     options.batch = kBuildBatch;
+    // On a slow link the batches of a wide level go out together: at 10 ms each way, three in
+    // flight take the build at 50,000 windows from 27 round trips waited for to about the depth.
+    options.batchesInFlight = 3;
     options.listProperties = true;
     options.netWmName = s.atoms.netWmName;
     options.shapes = s.hasShape;

@@ -1,6 +1,8 @@
 // The pipelined walk of a window's subtree: a batch of windows asked at once, the next as soon as its child lists are in.
 #include "winops/x11/x11_subtree_walk.h"
 
+#include <algorithm>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -73,8 +75,20 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
         return asked;
     };
 
-    std::vector<Asked> batch = askBatch();
-    while (!batch.empty()) {
+    std::deque<std::vector<Asked>> inFlight;
+    const auto topUp = [&] {
+        while (inFlight.size() < std::max<std::size_t>(options.batchesInFlight, 1)) {
+            std::vector<Asked> asked = askBatch();
+            if (asked.empty()) return;
+            inFlight.push_back(std::move(asked));
+        }
+    };
+    topUp();
+    while (!inFlight.empty()) {
+        // Every reply is taken in the order asked: the oldest batch's child lists, its details,
+        // then what was asked along with it.
+        std::vector<Asked> batch = std::move(inFlight.front());
+        inFlight.pop_front();
         // The child lists first, so that the next batch is asked at once.
         std::vector<bool> gone(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -88,14 +102,13 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
             for (int k = xcb_query_tree_children_length(tree.get()); k-- > 0;)
                 waiting.push_back(static_cast<Hwnd>(children[k]));
         }
-        std::vector<Asked> nextBatch = askBatch();
+        topUp();
         for (std::size_t i = 0; i < batch.size(); ++i) {
             WindowDetails details = TakeDetailCookies(batch[i].hwnd, std::move(batch[i].details));
             details.gone = gone[i];
             store.Details(details);
         }
         store.TakeAlong();
-        batch = std::move(nextBatch);
     }
 }
 

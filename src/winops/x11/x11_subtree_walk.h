@@ -22,6 +22,9 @@ namespace winops::x11 {
 struct WalkOptions {
     // At most this many windows asked together; without a limit, a whole level at a time.
     std::size_t batch = std::numeric_limits<std::size_t>::max();
+    // Batches asked before the first of them is read: the windows of one level do not wait for
+    // each other, so on a slow link the next batches go out while the server answers the first.
+    std::size_t batchesInFlight = 1;
     bool listProperties = false;
     xcb_atom_t netWmName = XCB_ATOM_NONE;
     xcb_atom_t wmState = XCB_ATOM_NONE;  // asked where not NONE (and the properties not listed)
@@ -78,9 +81,9 @@ public:
 // Walks `top` and all its descendants breadth first. Each batch's child lists are asked first,
 // then the details of every window of it, so that the child lists can be taken first and every
 // reply is still taken in the order asked (xcb finds a reply taken out of order only by searching
-// all those it holds); the next batch is asked as soon as this one's child lists are in, so that
-// the server answers it while this one's details are read. Without a batch limit, the walk costs
-// one round trip a level.
+// all those it holds); as many batches as the options let are asked before the first is read, and
+// the next as soon as one's child lists are in, so that the server answers it while the details
+// are read. Without a batch limit, the walk costs one round trip a level.
 void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkStore& store);
 
 }  // namespace winops::x11
