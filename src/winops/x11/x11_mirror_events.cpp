@@ -306,7 +306,7 @@ void MirrorState::ApplyAnswer(MirrorAsked& a) {
                 RemoveSubtree(index, true);  // gone before the mirror asked
                 return;
             }
-            ApplyTree(index, a.treeReply.get(), false);
+            ApplyTree(index, a.treeReply.get(), false, !a.again);
             const bool announced = nodes[index].Has(MirrorNode::kAnnounced);
             if (!ApplyDetails(index, a.details, false)) return;
             if (!announced) {
@@ -334,7 +334,7 @@ void MirrorState::ApplyAnswer(MirrorAsked& a) {
     }
 }
 
-void MirrorState::ApplyTree(std::uint32_t index, const xcb_query_tree_reply_t* tree, bool walk) {
+void MirrorState::ApplyTree(std::uint32_t index, const xcb_query_tree_reply_t* tree, bool walk, bool askKnown) {
     if (!tree) {
         RemoveSubtree(index, true);
         return;
@@ -349,7 +349,7 @@ void MirrorState::ApplyTree(std::uint32_t index, const xcb_query_tree_reply_t* t
         Unlink(child);
         nodes[child].flags |= kScratch;
     }
-    std::vector<std::uint32_t> added, keptInNewOrder;
+    std::vector<std::uint32_t> added, keptInNewOrder, known;
     // query_tree lists the bottom first: each one linked on top of those before it.
     for (int k = 0; k < count; ++k) {
         std::uint32_t child = Find(static_cast<Hwnd>(ids[k]));
@@ -362,8 +362,10 @@ void MirrorState::ApplyTree(std::uint32_t index, const xcb_query_tree_reply_t* t
         } else if (nodes[child].flags & kScratch) {
             nodes[child].flags &= static_cast<std::uint16_t>(~kScratch);
             keptInNewOrder.push_back(child);
+            known.push_back(child);
         } else {
             Unlink(child);  // known under another parent: the server says it is here now
+            known.push_back(child);
         }
         LinkTop(child, index);
     }
@@ -383,6 +385,8 @@ void MirrorState::ApplyTree(std::uint32_t index, const xcb_query_tree_reply_t* t
         for (const std::uint32_t child : keptInNewOrder) Report(WindowChange::Kind::Restacked, child);
     if (!walk)
         for (const std::uint32_t child : added) AskWindow(child);
+    if (askKnown)
+        for (const std::uint32_t child : known) AskWindow(child, true);
 }
 
 bool MirrorState::ApplyDetails(std::uint32_t index, const WindowDetails& d, bool build) {
@@ -523,11 +527,12 @@ void MirrorState::Deselect(std::uint32_t index) {
     }
 }
 
-void MirrorState::AskWindow(std::uint32_t index) {
+void MirrorState::AskWindow(std::uint32_t index, bool again) {
     const auto hwnd = static_cast<Hwnd>(nodes[index].id);
     Select(hwnd);
     MirrorAsked& a = asked.emplace_back();
     a.kind = MirrorAsked::Kind::kWindow;
+    a.again = again;
     a.hwnd = hwnd;
     a.tree = AskTree(x, hwnd);
     a.sequence = a.tree.sequence();

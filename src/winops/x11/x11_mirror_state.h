@@ -84,6 +84,7 @@ struct MirrorAsked {
     xcb_atom_t atom = XCB_ATOM_NONE;  // the property whose change asked it
     std::uint8_t shapeKind = 0;
     unsigned int sequence = 0;  // the first request's
+    bool again = false;         // a kWindow asked of a window known already
     TreeCookie tree;
     DetailCookies cookies;  // a window's (its texts alone for kText, WM_CLASS alone for kClass)
     Cookie<xcb_shape_get_rectangles_reply> rectangles;
@@ -137,7 +138,10 @@ struct MirrorState {
     void ApplyAnswer(MirrorAsked& asked);
     // A child list: the children made to stand in its order, those not known yet added (and asked
     // about, or left for the walk where `walk`).
-    void ApplyTree(std::uint32_t index, const xcb_query_tree_reply_t* tree, bool walk);
+    // `askKnown`: the window has only now been selected on, so what its known children did
+    // before that went unnoticed (a window manager's frame made, its client moved into it and
+    // placed there before the frame was watched): they are asked for again.
+    void ApplyTree(std::uint32_t index, const xcb_query_tree_reply_t* tree, bool walk, bool askKnown = false);
     // The details of a window; false where they say it has gone (then it is removed). While
     // building, the shaped kinds are marked and their rectangles left to the build; later they
     // are asked for.
@@ -154,7 +158,8 @@ struct MirrorState {
     // Takes back the events chosen on a window and its subtree.
     void Deselect(std::uint32_t index);
     // Asks everything about a window new to the mirror, its events chosen first.
-    void AskWindow(std::uint32_t index);
+    // `again`: a window known already, asked afresh; its own known children are not.
+    void AskWindow(std::uint32_t index, bool again = false);
     void AskProperty(std::uint32_t index, xcb_atom_t atom);
     void AskShape(std::uint32_t index, std::uint8_t kind);
     // The clients among `ids` not asked yet, marked asked: one X-Resource request for them all.

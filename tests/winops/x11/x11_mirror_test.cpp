@@ -421,6 +421,44 @@ TEST_F(X11MirrorTest, a_child_made_before_its_parent_was_watched_is_found) {
     EXPECT_EQ(Lines(SettledDifferences(*m, x(), [&] { return TreeDifferences(*m, x(), root); })), "");
 }
 
+// A window manager frames a known window: it makes the frame, puts the window into it and places
+// it there, all before the mirror's choice of the frame's events reaches the server (here the
+// server is grabbed meanwhile). The window's place in the frame comes with no notice the mirror
+// hears; it is asked for once the frame is watched.
+TEST_F(X11MirrorTest, a_window_placed_in_a_new_parent_before_that_parent_was_watched_keeps_its_place) {
+    OtherProcess other([](xcb_connection_t* c, const OtherProcess::Teller& say, const OtherProcess::Listener& hear) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        // Override-redirect, so that a real window manager leaves both alone.
+        const xcb_window_t client = MakeWindow(c, screen->root, 200, 200, 20, 20, true);
+        xcb_map_window(c, client);
+        Sync(c);
+        say(std::to_string(client));
+        hear();  // the mirror is built
+        xcb_grab_server(c);
+        const xcb_window_t frame = MakeWindow(c, screen->root, 30, 40, 100, 100, true);
+        xcb_reparent_window(c, client, frame, 0, 0);
+        const std::uint32_t place[] = {5, 7};
+        xcb_configure_window(c, client, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        xcb_map_window(c, frame);
+        xcb_ungrab_server(c);
+        Sync(c);
+        say(std::to_string(frame));
+        hear();
+    });
+    const auto client = static_cast<Hwnd>(std::stoul(other.Hear("the client")));
+    auto m = X11Mirror::Build(x(), static_cast<Hwnd>(root()));
+    ASSERT_TRUE(m);
+    other.Say("built");
+    const auto frame = static_cast<Hwnd>(std::stoul(other.Hear("the frame")));
+    // The frame's inside begins at 31,41 (a border of 1), the client's outer corner 5,7 into it.
+    const Rect placed{36, 48, 58, 70};
+    Rect rect;
+    EXPECT_TRUE(TakeInUntil(*m, [&] { return m->Parent(client) == frame && m->OuterRect(client, rect) && rect == placed; }))
+        << "the client stays at " << rect.left << "," << rect.top << " in " << Name(m->Parent(client));
+    const auto root = static_cast<Hwnd>(this->root());
+    EXPECT_EQ(Lines(SettledDifferences(*m, x(), [&] { return TreeDifferences(*m, x(), root); })), "");
+}
+
 // Windows gone before the mirror's requests about them reached the server: their errors are
 // taken quietly and the windows forgotten.
 TEST_F(X11MirrorTest, a_window_gone_before_the_mirror_asked_is_forgotten_quietly) {
