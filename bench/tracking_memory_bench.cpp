@@ -2,7 +2,7 @@
 // outside as a user meets it: started, About closed with "OK", inspection started on the start
 // field, the pointer moved over the tree's windows for a while, inspection ended.
 //
-// usage: inspection_memory_bench BIN TOP LABEL SECONDS STEP_SECONDS
+// usage: tracking_memory_bench BIN TOP LABEL SECONDS STEP_SECONDS
 // BIN is the directory of fensterlot; TOP the mapped top window of a tree that another program
 // made (bench_windows COUNT FANOUT mapped), LABEL names the tree in the report. For SECONDS the
 // pointer moves across TOP's top-left corner, where its descendants lie one over another, so
@@ -45,7 +45,7 @@ long StatusKiB(pid_t pid, std::string_view field) {
 int main(int argc, char** argv) {
     using namespace bench;
     if (argc != 6) {
-        std::fputs("usage: inspection_memory_bench BIN TOP LABEL SECONDS STEP_SECONDS\n", stderr);
+        std::fputs("usage: tracking_memory_bench BIN TOP LABEL SECONDS STEP_SECONDS\n", stderr);
         return 2;
     }
     const auto top = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
