@@ -50,8 +50,12 @@ int RunWatch(const Command& command, winops::WindowSystem& ws, const WatchSessio
         if (!out) return kExitNoWindow;
         if (hungUp || (session.broken && session.broken())) return ConnectionLost(session, err);
 
+        // A take that told changes may have waited for answers about them (a property's value),
+        // and the window system may have read the next events into its own queue meanwhile,
+        // where the descriptor does not show them: it is asked again before the loop waits.
+        const int wait = lines.empty() ? -1 : 0;
         pollfd fds[] = {{session.endDescriptor, POLLIN, 0}, {ws.EventDescriptor(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        if (poll(fds, 2, wait) < 0) {
             if (errno == EINTR) continue;
             return ConnectionLost(session, err);
         }

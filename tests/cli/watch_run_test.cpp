@@ -62,7 +62,9 @@ public:
         if (next_ >= batches_.size()) return {};
         std::vector<WindowChange> batch = batches_[next_++];
         if (next_ < batches_.size()) {
-            Signal(events_.fds[1]);
+            // A take that waited for answers may read the next events into the window system's
+            // own queue: then nothing turns readable.
+            if (!(queuesWhileTaking && !batch.empty())) Signal(events_.fds[1]);
         } else {
             switch (afterLast_) {
                 case AfterLast::AskToEnd: Signal(endWriter_); break;
@@ -74,6 +76,7 @@ public:
     }
 
     bool follows = true;
+    bool queuesWhileTaking = false;
     bool broken = false;
     std::optional<winops::Hwnd> watched;
     int takes = 0;
@@ -212,6 +215,12 @@ TEST_F(WatchLoop, takes_before_it_waits_and_flushes_each_take_before_the_next) {
     EXPECT_FALSE(timedOut) << "the watch waited before taking what was queued";
     ASSERT_EQ(flushedAtTake.size(), kScript.size());
     for (std::size_t k = 0; k < kScript.size(); ++k) EXPECT_EQ(flushedAtTake[k], TextLines(k)) << "take " << k;
+}
+
+TEST_F(WatchLoop, after_a_take_that_told_changes_it_takes_again_before_it_waits) {
+    ASSERT_EQ(Run({"watch"}, AfterLast::AskToEnd, [](ScriptedDesktop& d) { d.queuesWhileTaking = true; }), kExitOk);
+    EXPECT_FALSE(timedOut) << "the watch waited while changes were queued";
+    EXPECT_EQ(output.flushed, TextLines(kScript.size()));
 }
 
 TEST_F(WatchLoop, json_lines_are_one_object_each) {
