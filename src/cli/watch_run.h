@@ -32,8 +32,8 @@ struct WatchSession {
 // Where poll() is (not on Win32): follows the command's window and its subtree (the whole screen
 // without a handle) through ws.Watch, and writes a line (watch_writer.h) for every change that
 // TakeChanges gives, asked each time before the loop waits (at once again after a take that told
-// changes) and whenever EventDescriptor turns readable; `out` is flushed after the lines of each take. Gives kExitOk when the end descriptor
-// turns readable; kExitNoWindow with one line on `err` when the handle names no window (as the
+// changes) and whenever EventDescriptor turns readable; `out` is flushed after the lines of each
+// take. Gives kExitOk when the end descriptor turns readable; kExitNoWindow with one line on `err` when the handle names no window (as the
 // other commands say it), when the window system follows no changes, or when the connection
 // breaks (the window system's sentence; an event descriptor that hangs up counts as broken), the
 // lines told until then written; kExitNoWindow without a word once `out` fails.
