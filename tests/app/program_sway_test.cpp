@@ -96,10 +96,14 @@ protected:
 
     ::testing::AssertionResult StartInspection() {
         const auto [x, y] = ControlPoint(mainInside, wndpeek::Form1Layout(), "Label7");
-        if (!ClickAt(x, y)) return ::testing::AssertionFailure() << "no click";
-        if (!WaitFor([&] { return StartFieldPixel() == 0xFF0000; }))
-            return ::testing::AssertionFailure() << "the click did not start inspection mode";
-        return ::testing::AssertionSuccess();
+        // Once in many runs the first click on a main window just placed never reached it (the
+        // start field stayed green for 20 s): one more click then, since a second release over the
+        // start field keeps inspection on whichever of the two arrives.
+        for (const auto limit : {std::chrono::seconds(5), std::chrono::seconds(20)}) {
+            if (!ClickAt(x, y)) return ::testing::AssertionFailure() << "no click";
+            if (WaitFor([&] { return StartFieldPixel() == 0xFF0000; }, limit)) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "two clicks did not start inspection mode";
     }
 
     ::testing::AssertionResult EndInspection() {
