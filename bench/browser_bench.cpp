@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "process_status.h"
 #include "forms/layout.h"
 #include "intro/intro_layout.h"
 #include "more/form2_layout.h"
@@ -66,15 +67,6 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// One field of /proc/PID/status in KiB (VmRSS, VmHWM); -1 if it cannot be read.
-long StatusKiB(pid_t pid, std::string_view field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
 }
 
 const forms::ControlLayout* FindControl(const forms::FormLayout& layout, std::string_view name) {

@@ -23,22 +23,15 @@
 #include <string_view>
 
 #include "child_process.h"
+#include "process_status.h"
 #include "program_steps.h"
 #include "x_user.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::StatusKiB;
 constexpr double kLimitMb = 60;
-
-// One field of /proc/PID/status in KiB (VmRSS, VmHWM); -1 if it cannot be read.
-long StatusKiB(pid_t pid, std::string_view field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
 
 }  // namespace
 

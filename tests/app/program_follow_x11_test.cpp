@@ -219,14 +219,7 @@ protected:
         xcb_flush(display.Connection());
     }
 
-    xcb_atom_t Atom(const char* name) {
-        xcb_connection_t* c = display.Connection();
-        auto* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
+    xcb_atom_t Atom(const char* name) const { return display.Atom(name); }
 
     // Whether the ring shows on all of `window`'s band that lies outside the main window: the
     // band's pixels of the window's colour inverted, or under a compositing manager its black

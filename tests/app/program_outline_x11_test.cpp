@@ -69,14 +69,7 @@ public:
     void Kill() { program->process().Signal(SIGKILL); }
 
 protected:
-    xcb_atom_t Atom(const char* name) {
-        xcb_connection_t* c = display.Connection();
-        auto* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
+    xcb_atom_t Atom(const char* name) const { return display.Atom(name); }
 
     // The pixels outside where the main window was that differ from `reference`.
     std::vector<ScreenPixels::Point> ChangedOutsideMainWindow(const ScreenPixels& reference) {

@@ -72,14 +72,19 @@ xcb_window_t Display::TopLevel(xcb_window_t window) const {
     return window;
 }
 
-std::string Display::NetWmName(xcb_window_t window) const {
-    const char name[] = "_NET_WM_NAME";
-    auto* atom = xcb_intern_atom_reply(
+xcb_atom_t Display::Atom(const char* name) const {
+    auto* reply = xcb_intern_atom_reply(
         connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    if (!atom) return {};
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+std::string Display::NetWmName(xcb_window_t window) const {
+    const xcb_atom_t atom = Atom("_NET_WM_NAME");
+    if (atom == XCB_ATOM_NONE) return {};
     auto* property = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-    std::free(atom);
+        connection_, xcb_get_property(connection_, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
     if (!property) return {};
     std::string text(static_cast<const char*>(xcb_get_property_value(property)),
                      static_cast<std::size_t>(xcb_get_property_value_length(property)));

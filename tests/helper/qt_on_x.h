@@ -45,6 +45,8 @@ public:
     xcb_window_t Parent(xcb_window_t window) const;
     // The child of the root that holds `window`: the window manager's frame where one runs.
     xcb_window_t TopLevel(xcb_window_t window) const;
+    // The atom of that name, interned (one round trip).
+    xcb_atom_t Atom(const char* name) const;
     // The title that a window manager shows: _NET_WM_NAME, UTF-8.
     std::string NetWmName(xcb_window_t window) const;
     // The whole screen as the server holds it.
