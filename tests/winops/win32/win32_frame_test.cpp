@@ -299,6 +299,9 @@ TEST_P(ChangedWindowTest, the_second_call_takes_the_outline_away_and_leaves_the_
     Outline(drawing, hwnd);
     EXPECT_EQ(drawing.Outlined(), std::vector<Hwnd>{});
     EXPECT_EQ(ShownWindowsOfOurs(), std::vector<HWND>{}) << "an outline window was left behind";
+    // Wine repaints what lay under the ring and under a gone window a while later; two reads that
+    // agree before it has begun would only show the outlined screen again.
+    Settled([&](const Win32ScreenPixels& now) { return !Differences(outlined.windows, now).empty(); }, false);
     const Screens after = Still(false);
     // Everything painted afresh, by whatever lies there now.
     RedrawWindow(GetDesktopWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
