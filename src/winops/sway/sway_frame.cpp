@@ -40,8 +40,28 @@ void SwayFrameDrawing::Survey(Hwnd hwnd, Surface& surface) {
 
 void SwayFrameDrawing::ShowAll() {
     std::vector<Rect> rects;
-    for (const auto& [hwnd, ring] : shown_) rects.insert(rects.end(), ring.begin(), ring.end());
+    for (const auto& [hwnd, shown] : shown_) rects.insert(rects.end(), shown.ring.begin(), shown.ring.end());
     overlay_->ShowRing(rects);
+}
+
+std::vector<Rect> SwayFrameDrawing::RingOn(const Surface& surface, const Shown& drawn) {
+    const int width = surface.outer.right - surface.outer.left;
+    const int height = surface.outer.bottom - surface.outer.top;
+    if (width <= 0 || height <= 0) return {};  // nothing to draw on
+    ScreenRegion ring = ScreenRegion::Union(
+        FrameRing(drawn.left, drawn.top, drawn.right, drawn.bottom, drawn.penWidth, width, height));
+    if (ring.Empty()) return {};
+    ring.Translate(surface.outer.left, surface.outer.top);
+    ring.Intersect(surface.visible);
+    return ring.Rects();
+}
+
+bool SwayFrameDrawing::OutlineOutdated(Hwnd hwnd) {
+    const auto shown = shown_.find(hwnd);
+    if (shown == shown_.end()) return false;
+    Surface now;
+    Survey(hwnd, now);
+    return RingOn(now, shown->second) != shown->second.ring;
 }
 
 bool SwayFrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int bottom) {
@@ -57,16 +77,15 @@ bool SwayFrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int b
     Surface& surface = surfaces_[handle];
     // A context obtained while the outline showed learns now what it draws on.
     if (!surface.surveyed) Survey(dc->hwnd, surface);
+    Shown drawn{{}, left, top, right, bottom, objects_.PenWidth(*dc)};
     const int width = surface.outer.right - surface.outer.left;
     const int height = surface.outer.bottom - surface.outer.top;
     if (width <= 0 || height <= 0) return true;  // nothing to draw on
-    ScreenRegion ring =
-        ScreenRegion::Union(FrameRing(left, top, right, bottom, objects_.PenWidth(*dc), width, height));
-    if (ring.Empty()) return true;
-    ring.Translate(surface.outer.left, surface.outer.top);
-    ring.Intersect(surface.visible);
-    // Kept even where nothing of it shows, so that the next call takes it away and shows nothing.
-    shown_.emplace(dc->hwnd, ring.Rects());
+    if (FrameRing(left, top, right, bottom, drawn.penWidth, width, height).empty()) return true;
+    drawn.ring = RingOn(surface, drawn);
+    // Kept even where nothing of it shows, so that the next call takes it away and shows nothing,
+    // and the ring it would be now can be told from the ring shown.
+    shown_.emplace(dc->hwnd, std::move(drawn));
     ShowAll();
     return true;
 }

@@ -21,7 +21,8 @@ namespace winops::sway {
 // shown it takes that outline away, whatever has become of the window: the outlines are known by
 // their window. After each change every outline shown goes to the overlay as one list of
 // rectangles; those still shown go with this object. Without an overlay nothing is drawn and
-// Rectangle says false.
+// Rectangle says false. OutlineOutdated tells whether the ring shown on a window differs from the
+// ring the same Rectangle would show now, from the tree `tree` gives now.
 class SwayFrameDrawing {
 public:
     SwayFrameDrawing(Overlay* overlay, std::function<const SwayTree*()> tree);
@@ -37,6 +38,8 @@ public:
     Hgdiobj SelectObject(Hdc dc, Hgdiobj object) { return objects_.SelectObject(dc, object); }
     bool Rectangle(Hdc dc, int left, int top, int right, int bottom);
     bool DeleteObject(Hgdiobj object) { return objects_.DeleteObject(object); }
+    bool OutlineOutdated(Hwnd hwnd);
+    bool Outlining() const { return !shown_.empty(); }
 
 private:
     // What a context knows of its window, besides what DrawingObjects keeps.
@@ -45,14 +48,20 @@ private:
         ScreenRegion visible;  // where the window shows
         bool surveyed = false;
     };
+    // An outline shown: the pixels, and the Rectangle that drew them.
+    struct Shown {
+        std::vector<Rect> ring;
+        int left = 0, top = 0, right = 0, bottom = 0, penWidth = 0;
+    };
     void Survey(Hwnd hwnd, Surface& surface);
+    static std::vector<Rect> RingOn(const Surface& surface, const Shown& drawn);
     void ShowAll();
 
     Overlay* overlay_;
     std::function<const SwayTree*()> tree_;
     DrawingObjects objects_;
     std::map<Hdc, Surface> surfaces_;            // by the context, while it is not released
-    std::map<Hwnd, std::vector<Rect>> shown_;    // the outline's rectangles, by the window outlined
+    std::map<Hwnd, Shown> shown_;                // by the window outlined
 };
 
 }  // namespace winops::sway

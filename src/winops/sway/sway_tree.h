@@ -47,6 +47,8 @@ public:
     const SwayNode* Find(Hwnd id) const;
     Hwnd Root() const { return nodes_.empty() ? 0 : nodes_.front().id; }
     std::size_t Size() const { return nodes_.size(); }
+    // Every node, the root first, each after its parent.
+    const std::vector<SwayNode>& Nodes() const { return nodes_; }
 
     // Viewable: the root, an output that shows a workspace, that workspace, and what lies on it
     // and shows (a view sway calls visible, a container with such a view below it). Unmapped: an

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "winops/sway/sway_open.h"
+#include "winops/sway/sway_tree_changes.h"
 #include "winops/text_cut.h"
 
 namespace winops::sway {
@@ -18,23 +20,64 @@ SwayWindowSystem::SwayWindowSystem(std::unique_ptr<SwayIpc> ipc, std::unique_ptr
       events_(std::move(events)),
       overlay_(overlay),
       delivery_(delivery),
+      wakeup_(events_ ? events_->FileDescriptor() : -1),
       frame_(overlay, [this] { return Tree(); }) {}
 
 SwayWindowSystem::~SwayWindowSystem() {
     if (captured_ != 0) ReleaseCapture();
 }
 
-const SwayTree* SwayWindowSystem::FreshTree() {
-    // What has come before this question is answered by it.
-    if (events_) events_->Changed();
+void SwayWindowSystem::TakeIn(bool recheck) {
+    // Every event that has come is answered by one fetch: a burst of them costs one.
+    if (!events_ || events_->Changed() || recheck) stale_ = true;
+    if (tree_ && !stale_) return;
+    stale_ = false;
+    std::optional<SwayTree> before = std::move(tree_);
     tree_.reset();
     if (const std::optional<std::string> json = ipc_->Ask(kGetTree)) tree_ = SwayTree::Parse(*json);
-    return tree_ ? &*tree_ : nullptr;
+    if (!Following() || !before || !tree_) return;
+    std::vector<WindowChange> changes = TreeChanges(*before, *tree_, watchTop_);
+    changes_.insert(changes_.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
 }
 
 const SwayTree* SwayWindowSystem::Tree() {
-    if (tree_ && (prefetching_ || (events_ && !events_->Changed()))) return &*tree_;
-    return FreshTree();
+    if (!(prefetching_ && tree_)) TakeIn(false);
+    return tree_ ? &*tree_ : nullptr;
+}
+
+std::vector<WindowChange> SwayWindowSystem::TakeChanges() {
+    const bool due = wakeup_.RecheckDue();
+    if (!Following()) {
+        // Read, so that the descriptor does not stay readable; the snapshot is fetched when asked.
+        if (events_ && events_->Changed()) stale_ = true;
+        changes_.clear();
+        return {};
+    }
+    if (!prefetching_) TakeIn(due);
+    return std::exchange(changes_, {});
+}
+
+bool SwayWindowSystem::Watch(Hwnd top) {
+    watching_ = false;
+    // Without the events nothing would be told.
+    if (!events_) return false;
+    stale_ = true;
+    const SwayTree* tree = Tree();
+    if (!tree || (top != 0 && !tree->Find(top))) return false;
+    watchTop_ = top;
+    watching_ = true;
+    changes_.clear();
+    UpdateRecheck();
+    return true;
+}
+
+void SwayWindowSystem::SetRecheck(std::chrono::milliseconds interval) {
+    recheck_ = interval;
+    UpdateRecheck();
+}
+
+void SwayWindowSystem::UpdateRecheck() {
+    wakeup_.SetRecheck(Following() ? recheck_ : std::chrono::milliseconds(0));
 }
 
 const SwayNode* SwayWindowSystem::Node(Hwnd hwnd) {
@@ -51,7 +94,7 @@ Hwnd SwayWindowSystem::Root() {
 std::uint32_t SwayWindowSystem::GetMessagePos() { return lastPos_; }
 
 Hwnd SwayWindowSystem::WindowFromPoint(std::uint32_t point) {
-    const SwayTree* tree = prefetching_ && tree_ ? &*tree_ : FreshTree();
+    const SwayTree* tree = Tree();
     return tree ? tree->WindowAt(PointX(point), PointY(point)) : 0;
 }
 
@@ -61,19 +104,25 @@ Hwnd SwayWindowSystem::SetCapture(Hwnd hwnd) {
     const Hwnd previous = captured_;
     if (!overlay_) return previous;
     // Our own window's inside, where the toolkit's window positions count from: the focused view
-    // of this process, as the window that asks for the capture is.
-    const SwayTree* tree = FreshTree();
+    // of this process, as the window that asks for the capture is, where it is now.
+    stale_ = true;
+    const SwayTree* tree = Tree();
     const SwayNode* own = tree ? tree->Find(tree->ViewOfProcess(getpid())) : nullptr;
     originX_ = own ? own->inside.left : 0;
     originY_ = own ? own->inside.top : 0;
     if (captured_ == 0 && !overlay_->BeginCapture(*this)) return previous;
+    // What changed before the capture is no change seen while following.
+    if (captured_ == 0 && !watching_) changes_.clear();
     captured_ = hwnd;
+    UpdateRecheck();
     return previous;
 }
 
 void SwayWindowSystem::ReleaseCapture() {
     if (captured_ != 0 && overlay_) overlay_->EndCapture();
     captured_ = 0;
+    UpdateRecheck();
+    if (!watching_) changes_.clear();
 }
 
 void SwayWindowSystem::PointerMoved(int x, int y) {
@@ -152,7 +201,7 @@ void SwayWindowSystem::BeginPrefetch(Hwnd hwnd, Prefetch what) {
     static_cast<void>(hwnd);
     static_cast<void>(what);
     // One snapshot answers every question of the prefetch, whatever is asked.
-    FreshTree();
+    Tree();
     prefetching_ = true;
 }
 

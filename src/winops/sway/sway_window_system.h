@@ -1,6 +1,7 @@
 // The window-system operations on sway: the queries from its tree over IPC, the capture and the outline on an overlay.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,17 +14,23 @@
 #include "winops/sway/sway_ipc.h"
 #include "winops/sway/sway_overlay.h"
 #include "winops/sway/sway_tree.h"
+#include "winops/sway/sway_wakeup.h"
 #include "winops/window_system.h"
 
 namespace winops::sway {
 
 // A handle is a container id (sway_tree.h tells what each node gives). The queries answer from a
-// snapshot of the tree: one GET_TREE when first needed, kept until one of the subscribed window or
-// workspace events comes (`events`; without them it is asked afresh for every query), and always
-// asked afresh by WindowFromPoint, ClientWindowFromPoint and BeginPrefetch, so that each pointer
-// movement sees the layout of its moment; within a prefetch the snapshot of its beginning serves.
-// The capture and the outline need the overlay; without one, SetCapture captures nothing and
-// nothing is drawn. Captured pointer events go to `delivery`, when there is one.
+// snapshot of the tree: one GET_TREE when first needed, kept until one of the subscribed window,
+// workspace or output events comes (`events`; without them it is asked afresh for every query), and
+// then asked once for all the events that have come meanwhile; the window at a point as much as the
+// rest, so that a pointer moving over the desktop costs no request. Within a prefetch the snapshot
+// of its beginning serves. The capture and the outline need the overlay; without one, SetCapture
+// captures nothing and nothing is drawn. Captured pointer events go to `delivery`, when there is one.
+//
+// Following: from SetCapture to ReleaseCapture, and from Watch on, each new snapshot is compared
+// with the one before (TreeChanges) and what changed is told by TakeChanges. sway tells no resize
+// of a view and no move of a floating one: while it follows, the tree is asked again every
+// `kRecheck` too (SwayWakeup), and EventDescriptor turns readable for that as for an event.
 class SwayWindowSystem final : public WindowSystem, private OverlayInput {
 public:
     SwayWindowSystem(std::unique_ptr<SwayIpc> ipc, std::unique_ptr<SwayEvents> events, Overlay* overlay = nullptr,
@@ -72,17 +79,31 @@ public:
     void BeginPrefetch(Hwnd hwnd, Prefetch what) override;
     void EndPrefetch() override { prefetching_ = false; }
 
+    bool Watch(Hwnd top) override;
+    int EventDescriptor() const override { return wakeup_.FileDescriptor(); }
+    std::vector<WindowChange> TakeChanges() override;
+    bool OutlineOutdated(Hwnd hwnd) override { return frame_.OutlineOutdated(hwnd); }
+
+    static constexpr std::chrono::milliseconds kRecheck{250};
+    // How often the tree is asked again while following, for what sway does not tell (kRecheck).
+    void SetRecheck(std::chrono::milliseconds interval);
+
     // The root's handle, 0 when sway cannot be asked.
     Hwnd Root();
     // Whether the IPC connection has broken: every answer since is as if every window had gone.
     bool Broken() const { return ipc_->Broken(); }
 
 private:
-    // The snapshot, fetched anew where it is missing or an event has come; null when sway
-    // cannot be asked.
+    // The snapshot, fetched anew where it is missing or an event has come (within a prefetch the
+    // one of its beginning); null when sway cannot be asked.
     const SwayTree* Tree();
-    const SwayTree* FreshTree();
+    // Reads the events that have come; where one has, or `recheck`, or the snapshot is missing,
+    // fetches it anew, and while following keeps what changed for TakeChanges.
+    void TakeIn(bool recheck);
     const SwayNode* Node(Hwnd hwnd);
+    bool Following() const { return captured_ != 0 || watching_; }
+    // The recheck runs while following.
+    void UpdateRecheck();
 
     void PointerMoved(int x, int y) override;
     void PointerReleased(int x, int y) override;
@@ -92,7 +113,13 @@ private:
     Overlay* overlay_;
     PointerDelivery* delivery_;
     std::optional<SwayTree> tree_;
+    bool stale_ = false;  // the snapshot is to be fetched anew before it answers
     bool prefetching_ = false;
+    SwayWakeup wakeup_;
+    std::chrono::milliseconds recheck_ = kRecheck;
+    bool watching_ = false;
+    Hwnd watchTop_ = 0;
+    std::vector<WindowChange> changes_;  // told by the next TakeChanges
     SwayFrameDrawing frame_;
     ProcessLookup processes_;
     // The capture: the window that holds it, and its inside's origin on the screen.

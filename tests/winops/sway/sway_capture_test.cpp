@@ -91,23 +91,30 @@ TEST(SwayTreeSnapshot, kept_until_an_event_comes) {
     EXPECT_EQ(served.server().Received(kGetTree), 2);
 }
 
-TEST(SwayTreeSnapshot, asked_afresh_for_every_point_and_prefetch) {
+TEST(SwayTreeSnapshot, points_and_prefetches_answer_from_the_kept_snapshot_and_a_burst_asks_once) {
     ServedTree served;
     auto ws = served.Open();
-    EXPECT_EQ(ws->WindowFromPoint(MakePointValue(50, 50)), 6);
-    EXPECT_EQ(ws->WindowFromPoint(MakePointValue(50, 50)), 6);
-    EXPECT_EQ(served.server().Received(kGetTree), 2);
+    // Moves within a view, and to another view with its prefetch: the tree asked for once.
+    for (int x = 40; x < 60; ++x) EXPECT_EQ(ws->WindowFromPoint(MakePointValue(x, 50)), 6);
+    {
+        const PrefetchScope prefetch(*ws, 8, WindowSystem::Prefetch::Details);
+        EXPECT_EQ(ws->WindowFromPoint(MakePointValue(600, 50)), 8);
+    }
+    EXPECT_EQ(served.server().Received(kGetTree), 1);
     {
         const PrefetchScope prefetch(*ws, 1, WindowSystem::Prefetch::Subtree);
-        EXPECT_EQ(served.server().Received(kGetTree), 3);
         // Within the prefetch, its snapshot answers, events or not.
         served.Set(Renamed(FixtureTree(getpid())));
-        served.server().Broadcast(Frame(kEventBit | 3, R"({"change":"title"})"));
+        for (const char* change : {"title", "focus", "move"})
+            served.server().Broadcast(Frame(kEventBit | 3, std::string(R"({"change":")") + change + R"("})"));
         EXPECT_EQ(ReadWindowText(*ws, 6).text, "Fenster Äöü ✓");
         EXPECT_EQ(ws->GetChildWindows(4), (std::vector<Hwnd>{11, 10, 6, 7}));
         EXPECT_EQ(ws->GetChildWindows(7), (std::vector<Hwnd>{8, 15, 9}));
     }
+    // The three events after it: one GET_TREE for them all, and none for the moves after it.
     EXPECT_EQ(ReadWindowText(*ws, 6).text, "Umbenannt");
+    for (int x = 40; x < 60; ++x) EXPECT_EQ(ws->WindowFromPoint(MakePointValue(x, 50)), 6);
+    EXPECT_EQ(served.server().Received(kGetTree), 2);
 }
 
 TEST(SwayTreeSnapshot, without_events_every_query_asks_afresh) {
