@@ -1,14 +1,20 @@
-// fensterlot-info as a program on a headless sway: the tree as sway's own walked, and a view's task.
+// fensterlot-info as a program on a headless sway: the tree as sway's own walked, a view's task, and the watch of sway's changes.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "helper/sway_session.h"
+#include "helper/waiting.h"
 
 namespace {
 
@@ -129,6 +135,111 @@ TEST_F(InfoOnSway, window_names_its_process) {
         ++checked;
     });
     EXPECT_EQ(checked, 2);
+}
+
+// A watch of the whole screen, text or JSON, read line by line.
+class SwayWatch {
+public:
+    explicit SwayWatch(bool json)
+        : json_(json),
+          watch_(FENSTERLOT_INFO, json ? std::vector<std::string>{"--json", "watch"} : std::vector<std::string>{"watch"},
+                 Sway()) {}
+
+    // Reads lines until one tells `change` of `window` (the JSON's "change" word; the text line's
+    // "HWND: ID (0x..) WORD"), at most 10 s; that line, or nullopt.
+    std::optional<std::string> Await(int window, const std::string& change) {
+        const auto until = fensterlot::testing::Clock::now() + std::chrono::seconds(10);
+        while (fensterlot::testing::Clock::now() < until) {
+            const auto line = watch_.NextLine(std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - fensterlot::testing::Clock::now()));
+            if (!line) return std::nullopt;
+            if (Tells(*line, window, change)) return line;
+        }
+        return std::nullopt;
+    }
+    fensterlot::testing::ChildProgram& program() { return watch_; }
+
+private:
+    bool Tells(const std::string& line, int window, const std::string& change) const {
+        if (json_) {
+            const json object = json::parse(line, nullptr, false);
+            return object.is_object() && object.value("window", 0) == window && object.value("change", "") == change;
+        }
+        const std::regex form("[0-9]{13} HWND: " + std::to_string(window) + " \\(0x[0-9a-f]+\\) " + change + "( .*)?");
+        return std::regex_match(line, form);
+    }
+
+    bool json_;
+    fensterlot::testing::ChildProgram watch_;
+};
+
+TEST_F(InfoOnSway, watch_tells_new_title_floating_focus_move_fullscreen_workspace_and_close) {
+    SwayWatch text(false);
+    SwayWatch json(true);
+    const int tiled = tiled_->AwaitView().value()["id"].get<int>();
+    const int floating = floating_->AwaitView().value()["id"].get<int>();
+    // Both follow once a move of the floating view (which sway tells no event of) reaches them.
+    bool started = false;
+    for (int y = 121; y < 140 && !started; ++y) {
+        ASSERT_TRUE(SwayCommand("[app_id=\"zwei\"] move position 150 " + std::to_string(y)));
+        started = text.Await(floating, "moved") && json.Await(floating, "moved");
+    }
+    ASSERT_TRUE(started) << "no watch told the floating view's move: " << text.program().ErrSoFar();
+
+    // A foot that sets its own title once the test makes a file.
+    const std::string trigger = ::testing::TempDir() + "/fensterlot-watch-title";
+    std::remove(trigger.c_str());
+    fensterlot::testing::ChildProgram third(
+        "/usr/bin/foot",
+        {"--title", "Drei", "--app-id", "drei", "--", "sh", "-c",
+         "while [ ! -e " + trigger + " ]; do sleep 0.02; done; printf '\\033]2;Neuer Titel\\007'; sleep infinity"},
+        fensterlot::testing::SwayEnvironment());
+    const auto view = fensterlot::testing::AwaitView("Drei");
+    ASSERT_TRUE(view) << "the third foot did not come";
+    const int drei = (*view)["id"].get<int>();
+
+    struct Step {
+        const char* name;
+        std::function<bool()> act;
+        int window;
+        const char* change;
+        const char* textTail;  // what the text line says after the change word, where it says more
+    };
+    const Step steps[] = {
+        {"new", [] { return true; }, drei, "created", nullptr},
+        {"title", [&] { return std::ofstream(trigger).good(); }, drei, "property", " title(UTF8_STRING) = Neuer Titel"},
+        {"floating", [] { return SwayCommand("[app_id=\"drei\"] floating enable"); }, drei, "restacked", nullptr},
+        {"focus", [] { return SwayCommand("[app_id=\"zwei\"] focus"); }, floating, "restacked", nullptr},
+        {"move", [] { return SwayCommand("[app_id=\"drei\"] move position 20 30"); }, drei, "moved", nullptr},
+        // The tiled view alone keeps its outer rectangle; the floating ones hide behind it.
+        {"fullscreen", [] { return SwayCommand("[app_id=\"eins\"] fullscreen enable"); }, floating, "unmapped", nullptr},
+        {"fullscreen_left", [] { return SwayCommand("[app_id=\"eins\"] fullscreen disable"); }, floating, "mapped", nullptr},
+        {"workspace", [] { return SwayCommand("workspace 2"); }, tiled, "unmapped", nullptr},
+        {"workspace_back", [] { return SwayCommand("workspace 1"); }, tiled, "mapped", nullptr},
+        {"close", [] { return SwayCommand("[app_id=\"drei\"] kill"); }, drei, "destroyed", nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.act());
+        const auto line = text.Await(step.window, step.change);
+        ASSERT_TRUE(line) << "no text line for the step";
+        if (step.textTail) {
+            EXPECT_NE(line->find(std::string(step.change) + step.textTail), std::string::npos) << *line;
+        }
+        const auto object = json.Await(step.window, step.change);
+        ASSERT_TRUE(object) << "no JSON line for the step";
+        if (std::string(step.change) == "property") {
+            EXPECT_EQ(json::parse(*object)["property"], "title") << *object;
+            EXPECT_EQ(json::parse(*object)["value"], "Neuer Titel") << *object;
+        }
+    }
+    for (SwayWatch* watch : {&text, &json}) {
+        watch->program().Signal(SIGTERM);
+        const auto end = watch->program().WaitForEnd(std::chrono::seconds(10));
+        ASSERT_TRUE(end) << "the watch still ran 10 s after SIGTERM";
+        EXPECT_EQ(end->exitCode, 0);
+        EXPECT_EQ(end->err, "");
+    }
 }
 
 }  // namespace
