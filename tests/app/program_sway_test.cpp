@@ -1,12 +1,14 @@
 // The real program on a headless sway as its user sees it: its windows placed in the workspace,
 // the main window kept on the screen when another workspace is shown; inspection over foot
 // terminals, tiled and floating, shows their particulars; the outline is the striped ring exactly
-// where the view shows and goes with the release or the program; "Mehr..." over a workspace lists
-// its views.
+// where the view shows and goes with the release or the program, and follows the view under a
+// resting pointer as it is resized, moved, hidden by a workspace switch and closed; "Mehr..." over
+// a workspace lists its views.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -306,6 +308,82 @@ TEST_F(ProgramOnSway, more_over_a_workspace_lists_its_views_as_fensterlot_info_d
         return pasted == tree.out;
     });
     EXPECT_EQ(pasted, tree.out);
+}
+
+// The ring drawn on `outer` where nothing in `leftOut` lies: how many of its pixels there are,
+// and how many of them are not striped.
+std::pair<int, int> RingPixels(const Screenshot& shot, const ViewRect& outer, const std::vector<ViewRect>& leftOut) {
+    int ring = 0, wrong = 0;
+    for (int y = std::max(outer.y, 0); y < std::min(outer.y + outer.height, shot.height); ++y)
+        for (int x = std::max(outer.x, 0); x < std::min(outer.x + outer.width, shot.width); ++x) {
+            if (!OnRing(outer, 2, x, y)) continue;
+            bool left = false;
+            for (const ViewRect& r : leftOut) left = left || r.Contains(x, y);
+            if (left) continue;
+            ++ring;
+            wrong += shot.At(x, y) != Stripe(x, y);
+        }
+    return {ring, wrong};
+}
+
+TEST_F(ProgramOnSway, the_ring_and_the_labels_follow_the_view_under_a_resting_pointer) {
+    ASSERT_TRUE(StartInspection());
+    const ViewRect first = OuterRect(View("Schwebend ✓"));
+    const int px = first.x + 40, py = first.y + 60;
+    ASSERT_TRUE(MovePointer(px, py));
+    const std::vector<ViewRect> leftOut{mainOuter, CursorBox(px, py)};
+    // The window the pointer rests on after each step, by sway's tree: a view, else the workspace.
+    const auto under = [&] {
+        const nlohmann::json tree = SwayTree();
+        std::string shown;
+        ForEachNode(tree, [&](const nlohmann::json& node, int) {
+            if (node["type"] == "output" && node.value("name", "") == "HEADLESS-1")
+                shown = node.value("current_workspace", "");
+        });
+        std::optional<nlohmann::json> view, workspace;
+        ForEachNode(tree, [&](const nlohmann::json& node, int) {
+            if (node["type"] == "workspace" && node.value("name", "") == shown) workspace = node;
+            if (node.contains("pid") && node.value("visible", false) && node.value("name", "") != "Fensterlot" &&
+                OuterRect(node).Contains(px, py))
+                view = node;
+        });
+        return view.value_or(workspace.value_or(nlohmann::json::object()));
+    };
+    struct Step {
+        const char* name;
+        const char* command;
+        bool copy;  // the particulars copied from the main window, which has the focus
+    };
+    const Step steps[] = {
+        // sway tells no event of either: the backend finds them when it asks again.
+        {"resized", "[app_id=\"fensterlot.test.floating\"] resize set 360 240", true},
+        {"moved", "[app_id=\"fensterlot.test.floating\"] move position 30 120", false},
+        {"workspace_switched", "workspace 2", false},
+        {"workspace_back", "workspace 1", false},
+        {"closed", "[app_id=\"fensterlot.test.floating\"] kill; [title=\"^Fensterlot$\"] focus", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(SwayCommand(step.command));
+        nlohmann::json now;
+        std::pair<int, int> ring;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                now = under();
+                const auto shot = TakeScreenshot();
+                if (!shot || now.empty()) return false;
+                ring = RingPixels(*shot, OuterRect(now), leftOut);
+                return ring.first > 0 && ring.second == 0;
+            },
+            std::chrono::seconds(10)))
+            << "no ring on " << now.value("name", "") << ": " << ring.second << " of " << ring.first
+            << " ring pixels not striped";
+        if (!step.copy) continue;
+        const ChildProgram::End details = RunToEnd(FENSTERLOT_INFO, {"window", std::to_string(now["id"].get<long long>())});
+        ASSERT_EQ(details.exitCode, 0) << details.err;
+        EXPECT_EQ(CopiedOnceItIs(details.out), details.out);
+    }
+    ASSERT_TRUE(EndInspection());
 }
 
 }  // namespace
