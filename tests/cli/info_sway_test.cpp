@@ -207,7 +207,7 @@ TEST_F(InfoOnSway, watch_tells_new_title_floating_focus_move_fullscreen_workspac
     };
     const Step steps[] = {
         {"new", [] { return true; }, drei, "created", nullptr},
-        {"title", [&] { return std::ofstream(trigger).good(); }, drei, "property", " title(UTF8_STRING) = Neuer Titel"},
+        {"title", [&] { return std::ofstream(trigger).good(); }, drei, "property", " title(UTF8_STRING) = \"Neuer Titel\""},
         {"floating", [] { return SwayCommand("[app_id=\"drei\"] floating enable"); }, drei, "restacked", nullptr},
         {"focus", [] { return SwayCommand("[app_id=\"zwei\"] focus"); }, floating, "restacked", nullptr},
         {"move", [] { return SwayCommand("[app_id=\"drei\"] move position 20 30"); }, drei, "moved", nullptr},
@@ -230,7 +230,7 @@ TEST_F(InfoOnSway, watch_tells_new_title_floating_focus_move_fullscreen_workspac
         ASSERT_TRUE(object) << "no JSON line for the step";
         if (std::string(step.change) == "property") {
             EXPECT_EQ(json::parse(*object)["property"], "title") << *object;
-            EXPECT_EQ(json::parse(*object)["value"], "Neuer Titel") << *object;
+            EXPECT_EQ(json::parse(*object)["value"], "\"Neuer Titel\"") << *object;
         }
     }
     for (SwayWatch* watch : {&text, &json}) {

@@ -16,7 +16,8 @@ namespace winops::sway {
 // changed, else MovedOrResized where its outer rectangle did; Mapped or Unmapped for a view that
 // has come to show or ceased to (a workspace switched, a view made fullscreen over it, one sent
 // to the scratchpad); Restacked where its place among its siblings changed or it was made
-// floating or tiled; PropertyChanged "title" (UTF8_STRING, the new title) where its name changed.
+// floating or tiled; PropertyChanged "title" (UTF8_STRING, the new title in quotation marks as
+// xprop shows a text) where its name changed.
 std::vector<WindowChange> TreeChanges(const SwayTree& before, const SwayTree& after, Hwnd top = 0);
 
 }  // namespace winops::sway

@@ -208,7 +208,7 @@ TEST(SwayFollow, the_title_told_is_the_new_one_and_the_outline_drawn_again_is_cu
     ws->SetCapture(77);
     Draw(*ws, 6);
     json tree = json::parse(FixtureTree(getpid()));
-    (*NodeOf(tree, 6))["name"] = "Neu\tTitel";
+    (*NodeOf(tree, 6))["name"] = "Neu \"Titel\"";
     Place(*NodeOf(tree, 6), 0, 0, 300, 700);
     served.Set(tree.dump());
     served.server().Broadcast(Frame(kWindowEvent, R"({"change":"title"})"));
@@ -218,7 +218,8 @@ TEST(SwayFollow, the_title_told_is_the_new_one_and_the_outline_drawn_again_is_cu
     EXPECT_EQ(told[0].kind, Kind::MovedOrResized);
     EXPECT_EQ(told[0].rect, (Rect{0, 0, 300, 700}));
     EXPECT_EQ(told[1].property, "title");
-    EXPECT_EQ(told[1].value, "Neu\tTitel");
+    EXPECT_EQ(told[1].type, "UTF8_STRING");
+    EXPECT_EQ(told[1].value, R"("Neu \"Titel\"")");
     EXPECT_TRUE(ws->OutlineOutdated(6));
     // Taken away and drawn again, as the main window does: current, on the new rectangle.
     Draw(*ws, 6);
