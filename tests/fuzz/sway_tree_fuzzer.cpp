@@ -1,15 +1,17 @@
-// Fuzzes reading sway's tree: whatever the JSON, the table is one tree from its root, and the window at a point and where a node shows stay within it.
+// Fuzzes reading sway's tree: whatever the JSON, the table is one tree from its root, the window at a point and where a node shows stay within it, and the changes from one tree to the next name what changed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "winops/screen_region.h"
 #include "winops/sway/sway_tree.h"
+#include "winops/sway/sway_tree_changes.h"
 
 namespace {
 
@@ -54,6 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(outside.Empty(), "shown within the outputs", id);
     }
     Check(seen.size() == tree->Size(), "the table holds the tree alone", root);
+    // From a tree to itself nothing changes; to the root alone, everything below it has gone.
+    Check(winops::sway::TreeChanges(*tree, *tree).empty(), "no change from a tree to itself", root);
+    const std::optional<SwayTree> bare = SwayTree::Parse(R"({"id":)" + std::to_string(root) + "}");
+    Check(bare.has_value(), "the bare root reads", root);
+    const std::vector<winops::WindowChange> gone = winops::sway::TreeChanges(*tree, *bare);
+    std::size_t destroyed = 0;
+    for (const winops::WindowChange& change : gone) {
+        Check(change.window != root || change.kind != winops::WindowChange::Kind::Destroyed, "the root stays", root);
+        destroyed += change.kind == winops::WindowChange::Kind::Destroyed;
+    }
+    Check(destroyed + 1 == tree->Size(), "every node below the root destroyed", root);
     // The window at a point, the point taken from the input: a node that shows, or none.
     if (size >= 8) {
         std::int32_t point[2];
