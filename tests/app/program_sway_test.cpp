@@ -2,8 +2,8 @@
 // the main window kept on the screen when another workspace is shown; inspection over foot
 // terminals, tiled and floating, shows their particulars; the outline is the striped ring exactly
 // where the view shows and goes with the release or the program, and follows the view under a
-// resting pointer as it is resized, moved, hidden by a workspace switch and closed; "Mehr..." over
-// a workspace lists its views.
+// resting pointer as it is resized, moved, made fullscreen, hidden by a workspace switch and closed;
+// "Mehr..." over a workspace lists its views.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -358,6 +358,8 @@ TEST_F(ProgramOnSway, the_ring_and_the_labels_follow_the_view_under_a_resting_po
         // sway tells no event of either: the backend finds them when it asks again.
         {"resized", "[app_id=\"fensterlot.test.floating\"] resize set 360 240", true},
         {"moved", "[app_id=\"fensterlot.test.floating\"] move position 30 120", false},
+        {"made_fullscreen", "[app_id=\"fensterlot.test.floating\"] fullscreen enable", false},
+        {"fullscreen_left", "[app_id=\"fensterlot.test.floating\"] fullscreen disable", false},
         {"workspace_switched", "workspace 2", false},
         {"workspace_back", "workspace 1", false},
         {"closed", "[app_id=\"fensterlot.test.floating\"] kill; [title=\"^Fensterlot$\"] focus", true},
