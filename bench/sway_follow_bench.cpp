@@ -1,8 +1,8 @@
-// The sway backend while it inspects over 200 views, against a sway socket of its own that counts: requests and bytes per pointer move within a view, per change of view and per burst of events, and the time from a move to the ring.
+// The sway backend following the pointer over 200 views, against a sway socket of its own that counts: requests and bytes per pointer move within a view, per change of view and per burst of events, and the time from a move to the ring.
 //
 // usage: sway_follow_bench [VIEWS] [MOVES]
 // The tree is one workspace of VIEWS (200) tiled views in columns, each node with the members sway
-// 1.7 gives it (about 800 bytes a view, as sway's own get_tree). The inspection goes as the main
+// 1.7 gives it (about 800 bytes a view, as sway's own get_tree). Each move goes as the main
 // window's: the window at the point, and on a change of view its particulars read within a
 // prefetch and the ring taken from the old view and drawn on the new one. Goals: no request per
 // move within a view, at most one GET_TREE per burst of events; a change of view within one frame

@@ -33,11 +33,11 @@ SwayWakeup::~SwayWakeup() {
 
 void SwayWakeup::SetRecheck(std::chrono::milliseconds interval) {
     if (timer_ < 0) return;
-    itimerspec spec{};
-    spec.it_interval.tv_sec = static_cast<time_t>(interval.count() / 1000);
-    spec.it_interval.tv_nsec = static_cast<long>(interval.count() % 1000) * 1000000L;
-    spec.it_value = spec.it_interval;
-    timerfd_settime(timer_, 0, &spec, nullptr);
+    itimerspec timing{};
+    timing.it_interval.tv_sec = static_cast<time_t>(interval.count() / 1000);
+    timing.it_interval.tv_nsec = static_cast<long>(interval.count() % 1000) * 1000000L;
+    timing.it_value = timing.it_interval;
+    timerfd_settime(timer_, 0, &timing, nullptr);
     // A stopped timer's expiration not yet read would keep the descriptor readable.
     if (interval.count() == 0) RecheckDue();
 }

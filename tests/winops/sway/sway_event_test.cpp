@@ -30,7 +30,7 @@ const EventCase kEvents[] = {
     {"workspace_names_current_not_old", kWorkspaceEvent,
      R"({"change":"focus","old":{"id":4,"name":"1"},"current":{"id":5,"name":"2"}})", Source::Workspace, "focus", 5,
      "2"},
-    {"output", kOutputEvent, R"({"change":"unspecified"})", Source::Output, "unspecified", 0, ""},
+    {"output", kOutputEvent, R"({"change":"changed"})", Source::Output, "changed", 0, ""},
     {"shutdown", kShutdownEvent, R"({"change":"exit"})", Source::Shutdown, "exit", 0, ""},
     {"tick_is_nothing_of_the_tree", kEventBit | 7, R"({"first":true,"payload":""})", Source::Other, "", 0, ""},
     // A Latin-1 title that sway passed through: the source still tells that the tree changed.
