@@ -19,12 +19,22 @@ HWND Handle(Hwnd hwnd) { return static_cast<HWND>(LongToHandle(hwnd)); }
 Win32FrameDrawing::~Win32FrameDrawing() {
     shownOrder_.clear();
     shown_.clear();
+    shownOn_.clear();
 }
 
 std::vector<Hwnd> Win32FrameDrawing::Outlined() const {
     std::vector<Hwnd> windows;
     for (const auto& [hwnd, ring] : shown_) windows.push_back(hwnd);
     return windows;
+}
+
+bool Win32FrameDrawing::Outdated(Hwnd hwnd) const {
+    const auto shown = shownOn_.find(hwnd);
+    if (shown == shownOn_.end()) return false;
+    if (!IsWindow(Handle(hwnd))) return true;
+    Surface now;
+    Survey(hwnd, now);
+    return !(now.outer == shown->second.outer) || !(now.visible == shown->second.visible);
 }
 
 Hdc Win32FrameDrawing::GetWindowDC(Hwnd hwnd) {
@@ -78,6 +88,7 @@ bool Win32FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int 
     // The second inversion: the outline goes, however the window has changed since.
     if (auto shown = shown_.find(dc->hwnd); shown != shown_.end()) {
         shown_.erase(shown);
+        shownOn_.erase(dc->hwnd);
         std::erase(shownOrder_, dc->hwnd);
         return true;
     }
@@ -96,6 +107,7 @@ bool Win32FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int 
     std::vector<const RingWindows*> shownBefore;
     for (const Hwnd hwnd : shownOrder_) shownBefore.push_back(&shown_.at(hwnd));
     shown_.try_emplace(dc->hwnd, ringClass_, ring.Rects(), shownBefore);
+    shownOn_[dc->hwnd] = surface;
     shownOrder_.push_back(dc->hwnd);
     return true;
 }
