@@ -6,6 +6,7 @@
 
 #include "winops/frame_ring.h"
 #include "winops/win32/win32_dpi_scope.h"
+#include "winops/win32/win32_pass_through.h"
 #include "winops/win32/win32_visible_region.h"
 
 namespace winops::win32 {
@@ -56,7 +57,8 @@ void Win32FrameDrawing::Survey(Hwnd hwnd, Surface& surface) const {
     surface.outer = {outer.left, outer.top, outer.right, outer.bottom};
     // Outlines shown are no windows above this one: where they cross it, the new outline inverts
     // what they show, as a second inversion of the same pixels does.
-    surface.visible = VisibleRegion(window, [this](HWND w) { return IsOurs(w); });
+    // Nor is a shield of ours that takes the pointer over a window (win32_pass_through.h).
+    surface.visible = VisibleRegion(window, [this](HWND w) { return IsOurs(w) || PassesThrough(w); });
 }
 
 bool Win32FrameDrawing::IsOurs(HWND window) const {

@@ -1,5 +1,6 @@
 // The window under a screen point, as a click there would find it, found without a word to any window.
 #include "winops/win32/win32_handles.h"
+#include "winops/win32/win32_pass_through.h"
 #include "winops/win32/win32_queries.h"
 
 namespace winops::win32 {
@@ -13,7 +14,8 @@ bool Contains(const RECT& r, POINT point) {
     return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
 }
 
-// Whether `window` takes the point: shown, not click-through, within its outer rectangle, and
+// Whether `window` takes the point: shown, not click-through (nor one of our pointer shields,
+// win32_pass_through.h), within its outer rectangle, and
 // within its window region where it has one. Disabled child windows pass the point to their
 // parent, as a click does; a disabled top-level window (the owner of a modal dialog) still lies
 // there. Each of these is a question to the window manager's own records: none is sent to the
@@ -21,7 +23,7 @@ bool Contains(const RECT& r, POINT point) {
 bool TakesPoint(HWND window, POINT point, bool topLevel) {
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    if ((style & WS_VISIBLE) == 0 || (exStyle & WS_EX_TRANSPARENT) != 0) return false;
+    if ((style & WS_VISIBLE) == 0 || (exStyle & WS_EX_TRANSPARENT) != 0 || PassesThrough(window)) return false;
     if (!topLevel && (style & WS_DISABLED) != 0) return false;
     RECT outer{};
     if (!GetWindowRect(window, &outer) || !Contains(outer, point)) return false;
