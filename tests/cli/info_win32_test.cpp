@@ -255,9 +255,9 @@ TEST(InfoWin32, watch_tells_each_change_of_the_subtree_as_one_line) {
     EXPECT_TRUE(endsWith(line, tail(top, "moved " + std::to_string(x - 1) + ",120 400x300"))) << line;
     EXPECT_GT(std::stoll(line), 1'700'000'000'000LL) << "the time of the change, in milliseconds since 1970";
 
-    SetWindowTextW(topWindow, L"Neu \u00c4\u00f6 \u2713");
+    SetWindowTextW(topWindow, L"Neu \"\u00c4\u00f6\" \u2713");
     line = NextLineAbout(watch, top);
-    EXPECT_TRUE(endsWith(line, tail(top, "property WindowText(UTF-16) = Neu Äö ✓"))) << line;
+    EXPECT_TRUE(endsWith(line, tail(top, "property WindowText(UTF-16) = \"Neu \\\"Äö\\\" ✓\""))) << line;
 
     ShowWindowAsync(static_cast<HWND>(LongToHandle(label)), SW_HIDE);
     line = NextLineAbout(watch, label);

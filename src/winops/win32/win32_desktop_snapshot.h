@@ -39,7 +39,7 @@ public:
     // child that only went along with its parent's move), Mapped or
     // Unmapped, Restacked (only the windows that moved among their siblings: those outside the
     // longest run whose order was kept), and a changed text as the property "WindowText" of type
-    // "UTF-16" with its new value.
+    // "UTF-16" with its new value in quotation marks, as a text property is told on X11.
     std::vector<WindowChange> ChangesSince(const DesktopSnapshot& before) const;
 
 private:
