@@ -109,7 +109,9 @@ TEST(Win32Follow, a_capture_takes_in_each_change_once_until_it_ends) {
         for (WindowChange& change : ws.TakeChanges()) changes.push_back(std::move(change));
         return !changes.empty();
     })) << "no change told";
-    EXPECT_GT(arrived, 0) << "the loop was not told to take changes";
+    // The notice may come after the change was taken: the hooks are called while this thread
+    // waits in SetWindowPos, before the notice they post is handled.
+    EXPECT_TRUE(PumpUntil([&] { return arrived > 0; })) << "the loop was not told to take changes";
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].kind, WindowChange::Kind::MovedOrResized);
     EXPECT_EQ(changes[0].window, top);
