@@ -335,7 +335,7 @@ void StartInspecting(HWND main) {
 
 // The desktop changes under a pointer that does not move: the window outlined moves, and the ring
 // goes with it; it closes, and the window that now lies under the pointer, the bare desktop, is
-// shown and outlined instead.
+// shown and outlined instead; so is the task bar, once the pointer moves there.
 TEST_F(ProgramOnWine, the_outline_follows_its_window_moved_and_closed_under_a_still_pointer) {
     const auto& top = windows_.Window("top");
     HWND topWindow = static_cast<HWND>(LongToHandle(top.handle));
@@ -379,6 +379,23 @@ TEST_F(ProgramOnWine, the_outline_follows_its_window_moved_and_closed_under_a_st
         return now.At(top.left + 40, middle + 30) == now.At(top.left + 35, middle + 30);
     });
     EXPECT_TRUE(closed) << "the ring stayed where the closed window was";
+
+    // Wine's task bar, beside the main window, is shown as any window is too.
+    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    ASSERT_NE(tray, nullptr) << "no task bar on the desktop";
+    RECT trayRect{};
+    GetWindowRect(tray, &trayRect);
+    const POINT overTray{trayRect.left + 5, (trayRect.top + trayRect.bottom) / 2};
+    // There lies the task bar's start button, a child of the task bar.
+    POINT inTray = overTray;
+    ScreenToClient(tray, &inTray);
+    HWND deepest = ChildWindowFromPointEx(tray, inTray, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    ASSERT_NE(deepest, nullptr);
+    ASSERT_TRUE(MovePointer(overTray));
+    EXPECT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label4")) == winops::HandleText(HandleToLong(deepest)); }))
+        << "the window shown is " << TextOf(ControlOf(main_, "Label4")) << ", " << TextOf(ControlOf(main_, "Label5"));
+    EXPECT_EQ(TextOf(ControlOf(main_, deepest == tray ? "Label5" : "Label6")),
+              deepest == tray ? "Shell_TrayWnd" : winops::HandleText(HandleToLong(tray)));
 
     ASSERT_TRUE(ClickAt(still));
     EXPECT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) == "Hier klicken um zu beginnen..."; }));
