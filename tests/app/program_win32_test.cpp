@@ -330,7 +330,7 @@ std::optional<Win32ScreenPixels> SettledPixels(const RECT& area,
 void StartInspecting(HWND main) {
     ASSERT_TRUE(ClickAt(Centre(ControlOf(main, "Label7"))));
     ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main, "Label7")) != "Hier klicken um zu beginnen..."; }))
-        << "inspection did not start on the release over the start field";
+        << "inspecting did not start on the release over the start field";
 }
 
 // The desktop changes under a pointer that does not move: the window outlined moves, and the ring

@@ -92,8 +92,9 @@ TEST_F(Win32BackendTest, an_outline_is_outdated_once_its_window_moves_is_covered
     }
 }
 
-// While the capture holds, a change is told once, when it is taken, and the children that went
-// along with their parent's move are not; after the release nothing more is followed.
+// While the capture holds, a change is told once, when it is taken: the children that went along
+// with their parent's move are not, nor the siblings a restacked window passed; after the release
+// nothing more is followed.
 TEST(Win32Follow, a_capture_takes_in_each_change_once_until_it_ends) {
     Win32TestWindows windows({L"--at", L"100,100,300,200"});
     const Hwnd top = windows.Id("top");
@@ -118,6 +119,17 @@ TEST(Win32Follow, a_capture_takes_in_each_change_once_until_it_ends) {
     EXPECT_EQ(changes[0].rect, (Rect{140, 120, 440, 320}));
     PumpMessages();
     EXPECT_TRUE(ws.TakeChanges().empty()) << "a change told twice";
+
+    // Put below every other top-level window: it alone moved among its siblings.
+    SetWindowPos(ToHWND(top), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    changes.clear();
+    ASSERT_TRUE(PumpUntil([&] {
+        for (WindowChange& change : ws.TakeChanges()) changes.push_back(std::move(change));
+        return !changes.empty();
+    })) << "no restacking told";
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, WindowChange::Kind::Restacked);
+    EXPECT_EQ(changes[0].window, top);
 
     ws.ReleaseCapture();
     SetWindowPos(ToHWND(top), nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
