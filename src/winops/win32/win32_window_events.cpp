@@ -1,6 +1,7 @@
 // Windows' notices of changed windows (WinEvent hooks out of context), and a check for what goes untold, as one signal to take a new look.
 #include "winops/win32/win32_window_events.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
