@@ -10,7 +10,12 @@ namespace {
 
 class Win32Platform final : public Platform {
 public:
-    Win32Platform() : input_(toolkit_.EventPositions()), ws_(winops::win32::OpenWin32WindowSystem(&input_)) {}
+    // While the backend follows the desktop (during inspecting), what changed is taken in as the
+    // message loop comes to it, and handed to the windows as a desktop change, as on X11.
+    Win32Platform()
+        : input_(toolkit_.EventPositions()), ws_(winops::win32::OpenWin32WindowSystem(&input_, [this] {
+              if (!ws_->TakeChanges().empty()) toolkit_.PostDesktopChange();
+          })) {}
 
     forms::Toolkit& toolkit() override { return toolkit_; }
     winops::WindowSystem& windowSystem() override { return *ws_; }

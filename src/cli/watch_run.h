@@ -41,8 +41,8 @@ int RunWatch(const Command& command, winops::WindowSystem& ws, const WatchSessio
              std::ostream& err);
 
 // The watch on the platform's window system: SIGINT and SIGTERM end it with exit code 0 (they are
-// taken through a signalfd from here on). On Win32 there is no watch yet: one line says so, and
-// the result is kExitNoWindow.
+// taken through a signalfd from here on). On Win32 the same lines, from the backend's hooks while
+// the thread pumps its messages; Ctrl+C, Ctrl+Break and closing the console end it with exit code 0.
 int RunWatchOnPlatform(const Command& command, InfoPlatform& platform, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

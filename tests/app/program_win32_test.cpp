@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ std::string Lower(std::string text) {
 
 class ProgramOnWine : public testing::Test {
 protected:
+    // The window maker's windows: by default its top-level window at 60,60 and its two children.
+    explicit ProgramOnWine(const std::vector<std::wstring>& windows = {L"--at", L"60,60,420,300"}) : windows_(windows) {}
+
     void SetUp() override {
         ASSERT_TRUE(program_.Started());
         HWND about = WaitForShownWindow(program_.Pid(), L"Info");
@@ -119,7 +123,7 @@ protected:
         EXPECT_EQ(program_.Wait(10000), 0);
     }
 
-    Win32TestWindows windows_{{L"--at", L"60,60,420,300"}};
+    Win32TestWindows windows_;
     Win32ChildProcess program_{Quoted(ProgramBesideThis(L"fensterlot.exe"))};
     HWND main_ = nullptr;
     LONG aboutStyle_ = 0, aboutExStyle_ = 0;  // as the About window had them, before OK
@@ -303,6 +307,129 @@ TEST_F(ProgramOnWine, start_fields_default_action_starts_inspection_whose_values
     ASSERT_TRUE(events.WaitUntil([&] { return ReadThroughMsaa(start).name == wndpeek::kStartFieldIdleText; }));
     EXPECT_EQ(ReadThroughMsaa(className).name, "Edit");
     EXPECT_EQ(ReadThroughMsaa(start).defaultAction, "Press");
+}
+
+// The pixels of `area` once they have changed to what `done` wants and two reads in a row agree:
+// Wine puts a window's pixels on the screen a little after the window changes. Empty where that
+// does not come within 20 s.
+std::optional<Win32ScreenPixels> SettledPixels(const RECT& area,
+                                               const std::function<bool(const Win32ScreenPixels&)>& done) {
+    std::optional<Win32ScreenPixels> last;
+    const bool settled = WaitFor([&] {
+        Win32ScreenPixels now = Win32ScreenPixels::Grab(area.left, area.top, area.right - area.left, area.bottom - area.top);
+        bool same = last.has_value() && done(now);
+        for (int y = area.top; same && y < area.bottom; ++y)
+            for (int x = area.left; same && x < area.right; ++x) same = now.At(x, y) == last->At(x, y);
+        last = std::move(now);
+        return same;
+    });
+    if (!settled) return std::nullopt;
+    return last;
+}
+
+void StartInspecting(HWND main) {
+    ASSERT_TRUE(ClickAt(Centre(ControlOf(main, "Label7"))));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main, "Label7")) != "Hier klicken um zu beginnen..."; }))
+        << "inspecting did not start on the release over the start field";
+}
+
+// The desktop changes under a pointer that does not move: the window outlined moves, and the ring
+// goes with it; it closes, and the window that now lies under the pointer, the bare desktop, is
+// shown and outlined instead; so is the task bar, once the pointer moves there.
+TEST_F(ProgramOnWine, the_outline_follows_its_window_moved_and_closed_under_a_still_pointer) {
+    const auto& top = windows_.Window("top");
+    HWND topWindow = static_cast<HWND>(LongToHandle(top.handle));
+    const POINT still{(top.left + top.right) / 2, top.bottom - 30};
+    const int middle = (top.top + top.bottom) / 2;
+    const RECT area{top.left - 10, top.top - 10, top.right + 50, top.bottom + 40};
+    const Win32ScreenPixels before =
+        Win32ScreenPixels::Grab(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    const std::uint32_t frame = before.At(top.left, middle), inside = before.At(top.left + 10, middle);
+    ASSERT_NE(frame, inside & 0xFFFFFF) << "the frame's pixel must tell the ring apart from the window";
+
+    ASSERT_NO_FATAL_FAILURE(StartInspecting(main_));
+    ASSERT_TRUE(MovePointer(still));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label4")) == winops::HandleText(top.handle); }))
+        << TextOf(ControlOf(main_, "Label4"));
+    ASSERT_TRUE(SettledPixels(area, [&](const Win32ScreenPixels& now) {
+        return now.At(top.left, middle) == (~frame & 0xFFFFFF);
+    })) << "no outline around the window";
+
+    // Moved by 40, 30 from outside: the pointer still lies over it, and never moves.
+    ASSERT_TRUE(SetWindowPos(topWindow, nullptr, top.left + 40, top.top + 30, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS));
+    const auto moved = SettledPixels(area, [&](const Win32ScreenPixels& now) {
+        return now.At(top.left + 40, middle + 30) == (~frame & 0xFFFFFF) && now.At(top.left + 50, middle + 30) == inside;
+    });
+    ASSERT_TRUE(moved) << "the outline did not follow the window";
+    // Where the frame was, the desktop shows as it does beside it: no ring was left there.
+    EXPECT_EQ(moved->At(top.left, middle), moved->At(top.left - 5, middle));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label4")), winops::HandleText(top.handle));
+
+    // Closed: the desktop window lies under the pointer now, shown as any window is.
+    PostMessageW(topWindow, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label5")) == "#32769"; }))
+        << "the class shown is " << TextOf(ControlOf(main_, "Label5"));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label4")), winops::HandleText(HandleToLong(GetDesktopWindow())));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label6")), " 0");
+    DWORD desktopPid = 0;
+    GetWindowThreadProcessId(GetDesktopWindow(), &desktopPid);
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label10")), winops::TaskText(static_cast<winops::Htask>(desktopPid)));
+    const auto closed = SettledPixels(area, [&](const Win32ScreenPixels& now) {
+        return now.At(top.left + 40, middle + 30) == now.At(top.left + 35, middle + 30);
+    });
+    EXPECT_TRUE(closed) << "the ring stayed where the closed window was";
+
+    // Wine's task bar, beside the main window, is shown as any window is too.
+    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    ASSERT_NE(tray, nullptr) << "no task bar on the desktop";
+    RECT trayRect{};
+    GetWindowRect(tray, &trayRect);
+    const POINT overTray{trayRect.left + 5, (trayRect.top + trayRect.bottom) / 2};
+    // There lies the task bar's start button, a child of the task bar.
+    POINT inTray = overTray;
+    ScreenToClient(tray, &inTray);
+    HWND deepest = ChildWindowFromPointEx(tray, inTray, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    ASSERT_NE(deepest, nullptr);
+    ASSERT_TRUE(MovePointer(overTray));
+    EXPECT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label4")) == winops::HandleText(HandleToLong(deepest)); }))
+        << "the window shown is " << TextOf(ControlOf(main_, "Label4")) << ", " << TextOf(ControlOf(main_, "Label5"));
+    EXPECT_EQ(TextOf(ControlOf(main_, deepest == tray ? "Label5" : "Label6")),
+              deepest == tray ? "Shell_TrayWnd" : winops::HandleText(HandleToLong(tray)));
+
+    ASSERT_TRUE(ClickAt(still));
+    EXPECT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) == "Hier klicken um zu beginnen..."; }));
+}
+
+class ProgramOnWineWithHungWindow : public ProgramOnWine {
+protected:
+    ProgramOnWineWithHungWindow() : ProgramOnWine({L"--at", L"60,60,420,300", L"--hung"}) {}
+};
+
+// A window whose thread sleeps answers no message, and under Wine takes every pointer event over
+// it: it is shown all the same, and the release over it ends inspecting.
+TEST_F(ProgramOnWineWithHungWindow, a_hung_window_is_shown_and_the_release_over_it_ends_inspecting) {
+    const auto& hung = windows_.Window("hung");
+    RECT mainRect{};
+    GetWindowRect(main_, &mainRect);
+    std::optional<POINT> over;
+    for (const POINT p : {POINT{hung.left + 20, hung.top + 40}, POINT{hung.right - 20, hung.top + 40},
+                          POINT{hung.left + 20, hung.bottom - 10}})
+        if (!PtInRect(&mainRect, p) && !over) over = p;
+    ASSERT_TRUE(over) << "the main window covers the hung window";
+
+    ASSERT_NO_FATAL_FAILURE(StartInspecting(main_));
+    ASSERT_TRUE(MovePointer(*over));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label4")) == winops::HandleText(hung.handle); }))
+        << "the window shown is " << TextOf(ControlOf(main_, "Label4"));
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label5")), "FensterlotTestTop");
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label8")), "Hängt");
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label10")), winops::TaskText(static_cast<winops::Htask>(windows_.Pid())));
+
+    ASSERT_TRUE(ClickAt(*over));
+    EXPECT_TRUE(WaitFor([&] { return TextOf(ControlOf(main_, "Label7")) == "Hier klicken um zu beginnen..."; }))
+        << "the release over the hung window did not end inspecting";
+    EXPECT_EQ(TextOf(ControlOf(main_, "Label4")), winops::HandleText(hung.handle));
 }
 
 }  // namespace

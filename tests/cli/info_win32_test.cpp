@@ -212,3 +212,65 @@ TEST(InfoWin32, a_handle_naming_no_window_exits_1_without_output) {
 }
 
 }  // namespace
+
+namespace {
+
+// The next line of the watch that is not about another window; empty after 10 s without one.
+std::string NextLineAbout(fensterlot::testing::Win32ChildProcess& watch, std::int32_t window, DWORD milliseconds = 10000) {
+    const std::string about = "HWND: " + std::to_string(window) + " ";
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    std::string line;
+    while (GetTickCount64() < deadline)
+        if (watch.ReadLine(line, static_cast<DWORD>(deadline - GetTickCount64())) && line.find(about) != std::string::npos)
+            return line;
+    return {};
+}
+
+}  // namespace
+
+// fensterlot-info watch HANDLE against the window maker's windows, changed from outside: each
+// change comes as one line, in the order made, until the window goes.
+TEST(InfoWin32, watch_tells_each_change_of_the_subtree_as_one_line) {
+    Win32TestWindows windows;
+    const std::int32_t top = windows.Id("top"), child = windows.Id("child"), label = windows.Id("label");
+    HWND topWindow = static_cast<HWND>(LongToHandle(top));
+    fensterlot::testing::Win32ChildProcess watch(Quoted(ProgramBesideThis(L"fensterlot-info.exe")) + L" watch " +
+                                                 std::to_wstring(top));
+    ASSERT_TRUE(watch.Started());
+    const auto tail = [](std::int32_t hwnd, const std::string& what) {
+        return "HWND: " + std::to_string(hwnd) + " (" + Hex(hwnd) + ") " + what;
+    };
+    const auto endsWith = [](const std::string& line, const std::string& end) {
+        return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+    };
+
+    // Moved until the watch tells it: a move made before the watch has begun is no change to it.
+    std::string line;
+    int x = 150;
+    for (; x < 170 && line.empty(); ++x) {
+        SetWindowPos(topWindow, nullptr, x, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        line = NextLineAbout(watch, top, 500);
+    }
+    ASSERT_FALSE(line.empty()) << "the watch told no move";
+    EXPECT_TRUE(endsWith(line, tail(top, "moved " + std::to_string(x - 1) + ",120 400x300"))) << line;
+    EXPECT_GT(std::stoll(line), 1'700'000'000'000LL) << "the time of the change, in milliseconds since 1970";
+
+    SetWindowTextW(topWindow, L"Neu \"\u00c4\u00f6\" \u2713");
+    line = NextLineAbout(watch, top);
+    EXPECT_TRUE(endsWith(line, tail(top, "property WindowText(UTF-16) = \"Neu \\\"Äö\\\" ✓\""))) << line;
+
+    ShowWindowAsync(static_cast<HWND>(LongToHandle(label)), SW_HIDE);
+    line = NextLineAbout(watch, label);
+    EXPECT_TRUE(endsWith(line, tail(label, "unmapped"))) << line;
+
+    // Closed: its children go first, then the window itself.
+    PostMessageW(topWindow, WM_CLOSE, 0, 0);
+    std::vector<std::string> gone;
+    for (std::string next; gone.size() < 3 && watch.ReadLine(next, 10000);) gone.push_back(next);
+    ASSERT_EQ(gone.size(), 3u);
+    EXPECT_TRUE(endsWith(gone[2], tail(top, "destroyed"))) << gone[2];
+    const bool children = (endsWith(gone[0], tail(child, "destroyed")) && endsWith(gone[1], tail(label, "destroyed"))) ||
+                          (endsWith(gone[0], tail(label, "destroyed")) && endsWith(gone[1], tail(child, "destroyed")));
+    EXPECT_TRUE(children) << gone[0] << "\n" << gone[1];
+    watch.Kill();
+}

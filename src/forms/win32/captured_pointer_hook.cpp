@@ -18,20 +18,63 @@ LPARAM PackedPoint(POINT point) {
 CapturedPointerHook::CapturedPointerHook(HWND target) : target_(target) {
     if (threadHook != nullptr) return;
     hook_ = SetWindowsHookExW(WH_MOUSE_LL, &CapturedPointerHook::Procedure, GetModuleHandleW(nullptr), 0);
-    if (hook_ != nullptr) threadHook = this;
+    if (hook_ == nullptr) return;
+    threadHook = this;
+    lastHeard_ = GetTickCount64();
+    GetCursorPos(&lastPoint_);
+    timer_ = SetTimer(nullptr, 0, kPollMs, &CapturedPointerHook::Tick);
 }
 
 CapturedPointerHook::~CapturedPointerHook() {
     if (hook_ == nullptr) return;
+    if (timer_ != 0) KillTimer(nullptr, timer_);
+    shield_.reset();
     UnhookWindowsHookEx(hook_);
     threadHook = nullptr;
 }
 
 LRESULT CALLBACK CapturedPointerHook::Procedure(int code, WPARAM message, LPARAM event) {
-    if (code == HC_ACTION && threadHook != nullptr &&
-        threadHook->Forward(message, *reinterpret_cast<const MSLLHOOKSTRUCT*>(event)))
-        return 1;
+    if (code == HC_ACTION && threadHook != nullptr) {
+        const auto& mouse = *reinterpret_cast<const MSLLHOOKSTRUCT*>(event);
+        threadHook->lastHeard_ = GetTickCount64();
+        threadHook->lastPoint_ = mouse.pt;
+        threadHook->polledDown_ = 0;
+        if (threadHook->Forward(message, mouse)) return 1;
+    }
     return CallNextHookEx(nullptr, code, message, event);
+}
+
+void CALLBACK CapturedPointerHook::Tick(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (threadHook != nullptr && threadHook->timer_ == timer) threadHook->Poll();
+}
+
+void CapturedPointerHook::Poll() {
+    POINT point{};
+    if (!GetCursorPos(&point)) return;
+    // The shield goes once the pointer has left it; the hook hears what lies beneath from then on.
+    if (shield_ && !shield_->Contains(point)) shield_.reset();
+    if (GetTickCount64() - lastHeard_ < kSilentMs) return;
+    if (point.x != lastPoint_.x || point.y != lastPoint_.y) {
+        lastPoint_ = point;
+        PostMessageW(target_, kCapturedMove, 0, PackedPoint(point));
+        if (!shield_) {
+            auto shield = std::make_unique<PointerShield>(point);
+            if (shield->Shown()) shield_ = std::move(shield);
+        }
+    }
+    struct Button {
+        int key;
+        unsigned bit;
+    };
+    for (const Button button : {Button{VK_LBUTTON, 1u}, Button{VK_RBUTTON, 2u}, Button{VK_MBUTTON, 4u}}) {
+        const bool down = (GetAsyncKeyState(button.key) & 0x8000) != 0;
+        if (down) {
+            polledDown_ |= button.bit;
+        } else if ((polledDown_ & button.bit) != 0) {
+            polledDown_ &= ~button.bit;
+            PostMessageW(target_, kCapturedRelease, static_cast<WPARAM>(button.key), PackedPoint(point));
+        }
+    }
 }
 
 bool CapturedPointerHook::Forward(WPARAM message, const MSLLHOOKSTRUCT& event) const {

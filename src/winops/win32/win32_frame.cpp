@@ -6,6 +6,7 @@
 
 #include "winops/frame_ring.h"
 #include "winops/win32/win32_dpi_scope.h"
+#include "winops/win32/win32_pass_through.h"
 #include "winops/win32/win32_visible_region.h"
 
 namespace winops::win32 {
@@ -19,12 +20,22 @@ HWND Handle(Hwnd hwnd) { return static_cast<HWND>(LongToHandle(hwnd)); }
 Win32FrameDrawing::~Win32FrameDrawing() {
     shownOrder_.clear();
     shown_.clear();
+    shownOn_.clear();
 }
 
 std::vector<Hwnd> Win32FrameDrawing::Outlined() const {
     std::vector<Hwnd> windows;
     for (const auto& [hwnd, ring] : shown_) windows.push_back(hwnd);
     return windows;
+}
+
+bool Win32FrameDrawing::Outdated(Hwnd hwnd) const {
+    const auto shown = shownOn_.find(hwnd);
+    if (shown == shownOn_.end()) return false;
+    if (!IsWindow(Handle(hwnd))) return true;
+    Surface now;
+    Survey(hwnd, now);
+    return !(now.outer == shown->second.outer) || !(now.visible == shown->second.visible);
 }
 
 Hdc Win32FrameDrawing::GetWindowDC(Hwnd hwnd) {
@@ -46,7 +57,8 @@ void Win32FrameDrawing::Survey(Hwnd hwnd, Surface& surface) const {
     surface.outer = {outer.left, outer.top, outer.right, outer.bottom};
     // Outlines shown are no windows above this one: where they cross it, the new outline inverts
     // what they show, as a second inversion of the same pixels does.
-    surface.visible = VisibleRegion(window, [this](HWND w) { return IsOurs(w); });
+    // Nor is a shield of ours that takes the pointer over a window (win32_pass_through.h).
+    surface.visible = VisibleRegion(window, [this](HWND w) { return IsOurs(w) || PassesThrough(w); });
 }
 
 bool Win32FrameDrawing::IsOurs(HWND window) const {
@@ -78,6 +90,7 @@ bool Win32FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int 
     // The second inversion: the outline goes, however the window has changed since.
     if (auto shown = shown_.find(dc->hwnd); shown != shown_.end()) {
         shown_.erase(shown);
+        shownOn_.erase(dc->hwnd);
         std::erase(shownOrder_, dc->hwnd);
         return true;
     }
@@ -96,6 +109,7 @@ bool Win32FrameDrawing::Rectangle(Hdc handle, int left, int top, int right, int 
     std::vector<const RingWindows*> shownBefore;
     for (const Hwnd hwnd : shownOrder_) shownBefore.push_back(&shown_.at(hwnd));
     shown_.try_emplace(dc->hwnd, ringClass_, ring.Rects(), shownBefore);
+    shownOn_[dc->hwnd] = surface;
     shownOrder_.push_back(dc->hwnd);
     return true;
 }

@@ -37,6 +37,9 @@ public:
     Hdc GetWindowDC(Hwnd hwnd);
     // The windows whose outline is shown.
     std::vector<Hwnd> Outlined() const;
+    // Whether the outline shown on `hwnd` no longer lies where the window shows: its outer
+    // rectangle or where it shows changed since, or it has gone. False where none is shown.
+    bool Outdated(Hwnd hwnd) const;
     int ReleaseDC(Hwnd hwnd, Hdc dc);
     int SetROP2(Hdc dc, int mode);
     Hpen CreatePen(int style, int width, std::uint32_t colour);
@@ -60,6 +63,7 @@ private:
     RingWindowClass ringClass_;
     std::map<Hdc, Surface> surfaces_;    // by the context, while it is not released
     std::map<Hwnd, RingWindows> shown_;  // by the window outlined
+    std::map<Hwnd, Surface> shownOn_;    // the same windows, as they were when outlined
     std::vector<Hwnd> shownOrder_;       // the windows of shown_, the first outlined first
 };
 

@@ -37,7 +37,13 @@ std::string QueryWindowText(Hwnd hwnd, int maxChars) {
     const LRESULT answered =
         SendMessageTimeoutW(ToHWND(hwnd), WM_GETTEXT, static_cast<WPARAM>(units), reinterpret_cast<LPARAM>(text.data()),
                             SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, kTextTimeoutMs, &copied);
-    if (answered == 0) return {};  // gone, hung, or too slow
+    if (answered == 0) {
+        // Hung or too slow: the text the window manager keeps for it (what SetWindowText set last),
+        // which needs no answer of its thread; a window that has gone gives none.
+        const int kept = InternalGetWindowText(ToHWND(hwnd), text.data(), units);
+        text.resize(static_cast<std::size_t>(std::max(kept, 0)));
+        return FirstChars(Utf8FromWide(text), static_cast<std::size_t>(maxChars));
+    }
     text.resize(std::min<std::size_t>(static_cast<std::size_t>(copied), text.size() - 1));
     text.resize(std::wcslen(text.c_str()));  // a window that says more than it copied
     return FirstChars(Utf8FromWide(text), static_cast<std::size_t>(maxChars));

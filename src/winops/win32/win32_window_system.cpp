@@ -8,8 +8,8 @@
 
 namespace winops::win32 {
 
-std::unique_ptr<WindowSystem> OpenWin32WindowSystem(InputSource* input) {
-    return std::make_unique<Win32WindowSystem>(input);
+std::unique_ptr<WindowSystem> OpenWin32WindowSystem(InputSource* input, std::function<void()> changesArrived) {
+    return std::make_unique<Win32WindowSystem>(input, std::move(changesArrived));
 }
 
 Win32WindowSystem::~Win32WindowSystem() {
@@ -26,13 +26,15 @@ std::uint32_t Win32WindowSystem::GetMessagePos() {
 Hwnd Win32WindowSystem::WindowFromPoint(std::uint32_t point) { return QueryWindowAt(point); }
 
 Hwnd Win32WindowSystem::SetCapture(Hwnd hwnd) {
+    Hwnd previous = 0;
     if (input_) {
-        const Hwnd previous = captured_;
+        previous = captured_;
         if (input_->Capture(hwnd)) captured_ = hwnd;
-        return previous;
+    } else {
+        previous = ToHwnd(::SetCapture(ToHWND(hwnd)));
+        if (::GetCapture() == ToHWND(hwnd)) captured_ = hwnd;
     }
-    const Hwnd previous = ToHwnd(::SetCapture(ToHWND(hwnd)));
-    if (::GetCapture() == ToHWND(hwnd)) captured_ = hwnd;
+    if (captured_ != 0 && !hooks_) Follow(0);
     return previous;
 }
 
@@ -43,6 +45,39 @@ void Win32WindowSystem::ReleaseCapture() {
         ::ReleaseCapture();
     }
     captured_ = 0;
+    hooks_.reset();
+    seen_ = {};
+}
+
+bool Win32WindowSystem::Watch(Hwnd top) {
+    if (top != 0 && !IsWindow(ToHWND(top))) return false;
+    return Follow(top);
+}
+
+bool Win32WindowSystem::Follow(Hwnd top) {
+    hooks_.reset();
+    auto hooks = std::make_unique<WindowEventHooks>(changesArrived_, kCheckMs);
+    if (!hooks->Installed()) return false;
+    hooks_ = std::move(hooks);
+    followed_ = top;
+    // What is there now is the start: only what changes after is told.
+    seen_ = DesktopSnapshot::Take(top);
+    hooks_->TakeDirty();
+    return true;
+}
+
+std::vector<WindowChange> Win32WindowSystem::TakeChanges() {
+    if (!hooks_ || !hooks_->TakeDirty()) return {};
+    DesktopSnapshot now = DesktopSnapshot::Take(followed_);
+    std::vector<WindowChange> changes = now.ChangesSince(seen_);
+    seen_ = std::move(now);
+    return changes;
+}
+
+std::uint32_t Win32WindowSystem::GetCursorPos() {
+    POINT point{};
+    if (!::GetCursorPos(&point)) return GetMessagePos();
+    return MakePointValue(point.x, point.y);
 }
 
 Hwnd Win32WindowSystem::GetParent(Hwnd hwnd) { return QueryParent(hwnd); }

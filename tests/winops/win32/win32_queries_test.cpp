@@ -92,12 +92,12 @@ TEST_F(Win32BackendTest, attributes_give_the_outer_rectangle_and_whether_the_win
     }
 }
 
-// A window whose thread answers no message: the text query gives up and gives nothing, the
-// questions Windows answers itself still answer.
-TEST_F(Win32BackendTest, a_hung_window_gives_no_text_but_its_class_parent_and_task) {
+// A window whose thread answers no message: the text query gives up asking it and gives the text
+// the window manager keeps for it; the questions Windows answers itself still answer.
+TEST_F(Win32BackendTest, a_hung_window_gives_its_kept_text_class_parent_and_task) {
     Win32TestWindows windows({L"--hung"});
     const Hwnd hung = windows.Id("hung");
-    EXPECT_TRUE(Holds(AskWindowText(ws_, hung), "", 0));
+    EXPECT_TRUE(Holds(AskWindowText(ws_, hung), "Hängt", 5));
     EXPECT_TRUE(Holds(AskClassName(ws_, hung), "FensterlotTestTop", 17));
     EXPECT_EQ(ws_.GetParent(hung), ToHwnd(GetDesktopWindow()));
     EXPECT_EQ(ws_.GetWindowTask(hung), static_cast<Htask>(windows.Pid()));

@@ -1,0 +1,127 @@
+// A window of ours over another program's top-level window, looking as that window looks, that takes the pointer in its place.
+#include "forms/win32/pointer_shield.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "winops/win32/win32_pass_through.h"
+
+namespace forms::win32 {
+namespace {
+
+// Steps along the z-order before it is taken as running in a circle.
+constexpr int kMaxWindows = 65536;
+// GetWindow's relations, by their numbers: windows_api.h takes the names for records.h's values.
+constexpr UINT kChild = 5;      // GW_CHILD
+constexpr UINT kNextBelow = 2;  // GW_HWNDNEXT
+
+// The topmost shown top-level window of another thread at `point`, as the window at a point is
+// found (no message to it); null where there is none.
+HWND TopLevelAt(POINT point) {
+    int steps = 0;
+    for (HWND window = GetWindow(GetDesktopWindow(), kChild); window && steps < kMaxWindows;
+         window = GetWindow(window, kNextBelow), ++steps) {
+        RECT outer{};
+        if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) == 0 ||
+            (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0 ||
+            winops::win32::PassesThrough(window) || !GetWindowRect(window, &outer) || !PtInRect(&outer, point))
+            continue;
+        return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() ? nullptr : window;
+    }
+    return nullptr;
+}
+
+LRESULT CALLBACK ShieldProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// The screen's pixels of one rectangle, opaque, in a 32-bit bitmap of our own (as the outline's
+// windows keep theirs: Wine's layered windows take a pixel's alpha even without AC_SRC_ALPHA).
+class PointerShield::Content {
+public:
+    Content(HDC screen, const RECT& r) : dc_(CreateCompatibleDC(screen)) {
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!dc_ || !bitmap_ || !bits) return;
+        old_ = SelectObject(dc_, bitmap_);
+        BitBlt(dc_, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+        GdiFlush();
+        auto* pixels = static_cast<std::uint32_t*>(bits);
+        for (std::size_t i = 0, n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height); i < n; ++i)
+            pixels[i] |= 0xFF000000u;
+    }
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+    ~Content() {
+        if (old_) SelectObject(dc_, old_);
+        if (bitmap_) DeleteObject(bitmap_);
+        if (dc_) DeleteDC(dc_);
+    }
+    HDC dc() const { return old_ ? dc_ : nullptr; }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+PointerShield::PointerShield(POINT point) {
+    HWND covered = TopLevelAt(point);
+    RECT outer{}, screen{};
+    if (!covered || !GetWindowRect(covered, &outer) || !GetWindowRect(GetDesktopWindow(), &screen) ||
+        !IntersectRect(&rect_, &outer, &screen))
+        return;
+    wchar_t name[64];
+    std::swprintf(name, 64, L"FensterlotPointerShield.%p", static_cast<const void*>(this));
+    className_ = name;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = ShieldProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = className_.c_str();
+    class_ = RegisterClassExW(&windowClass);
+    if (class_ == 0) return;
+    HDC screenDc = GetDC(nullptr);
+    content_ = std::make_unique<Content>(screenDc, rect_);
+    const bool topmost = (GetWindowLongPtrW(covered, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    // Asked before ours exists: a new window comes on top of its band.
+    HWND inFront = GetWindow(covered, GW_HWNDPREV);
+    SIZE size{rect_.right - rect_.left, rect_.bottom - rect_.top};
+    window_ = content_->dc() ? CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE |
+                                                   (topmost ? WS_EX_TOPMOST : 0),
+                                               className_.c_str(), L"", WS_POPUP, rect_.left, rect_.top, size.cx,
+                                               size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)
+                             : nullptr;
+    if (window_) {
+        SetPropW(window_, winops::win32::kPassThroughProperty, reinterpret_cast<HANDLE>(1));
+        POINT place{rect_.left, rect_.top}, from{0, 0};
+        BLENDFUNCTION opaque{AC_SRC_OVER, 0, 255, 0};
+        UpdateLayeredWindow(window_, screenDc, &place, &size, content_->dc(), &from, 0, &opaque, ULW_ALPHA);
+        // Directly above the covered window: behind the one in front of it, or on top where none is.
+        SetWindowPos(window_, inFront ? inFront : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    ReleaseDC(nullptr, screenDc);
+}
+
+PointerShield::~PointerShield() {
+    if (window_) {
+        RemovePropW(window_, winops::win32::kPassThroughProperty);
+        DestroyWindow(window_);
+    }
+    if (class_) UnregisterClassW(className_.c_str(), GetModuleHandleW(nullptr));
+}
+
+}  // namespace forms::win32
