@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "winops/records.h"
 
@@ -39,5 +40,21 @@ struct WindowChange {
     std::optional<std::string> value = std::nullopt;
     std::size_t size = 0;
 };
+
+// A text value as every backend tells it, as xprop shows a text: in quotation marks, with a
+// backslash before a quotation mark or backslash in it.
+inline void AppendQuotedText(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+inline std::string QuotedText(std::string_view text) {
+    std::string out;
+    AppendQuotedText(out, text);
+    return out;
+}
 
 }  // namespace winops

@@ -34,17 +34,6 @@ Hwnd SiblingAbove(const SwayTree& tree, const SwayNode& node, const SwayTree& ot
     return 0;
 }
 
-// A text as xprop shows one, and the watch on X11 tells it: in quotation marks, a quotation mark
-// or backslash in it after a backslash.
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
-
 WindowChange Change(Kind kind, const SwayNode& node) {
     WindowChange change;
     change.kind = kind;
@@ -89,7 +78,7 @@ std::vector<WindowChange> TreeChanges(const SwayTree& before, const SwayTree& af
             WindowChange title = Change(Kind::PropertyChanged, node);
             title.property = "title";
             title.type = "UTF8_STRING";
-            title.value = Quoted(node.name);
+            title.value = QuotedText(node.name);
             title.size = node.name.size();
             changes.push_back(std::move(title));
         }

@@ -20,17 +20,6 @@ std::string KeptText(HWND window) {
     return length > 0 ? Utf8FromWide(std::wstring_view(text, static_cast<std::size_t>(length))) : std::string();
 }
 
-// A text as xprop shows one, and as the X11 backend tells a text property: in quotation marks,
-// with a backslash before a quotation mark or backslash in it.
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 bool OwnThread(HWND window) { return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
 
 WindowChange Change(WindowChange::Kind kind, Hwnd hwnd, const WindowState& state) {
@@ -134,7 +123,7 @@ std::vector<WindowChange> DesktopSnapshot::ChangesSince(const DesktopSnapshot& b
             WindowChange text = Change(Kind::PropertyChanged, hwnd, now);
             text.property = "WindowText";
             text.type = "UTF-16";
-            text.value = Quoted(now.text);
+            text.value = QuotedText(now.text);
             text.size = WideFromUtf8(now.text).size() * 2;
             changes.push_back(std::move(text));
         }

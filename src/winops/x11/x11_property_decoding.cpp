@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "winops/window_change.h"
 #include "winops/x11/x11_text_bytes.h"
 
 namespace winops::x11 {
@@ -71,15 +72,6 @@ std::string Hex(std::uint32_t value) {
     return "0x" + digits;
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-}
-
 // The texts that NULs part, each decoded by `decode`, quoted and separated by ", ".
 template <typename Decode>
 std::string Texts(std::string_view bytes, const Decode& decode) {
@@ -89,7 +81,7 @@ std::string Texts(std::string_view bytes, const Decode& decode) {
     for (std::size_t start = 0;;) {
         const std::size_t end = bytes.find('\0', start);
         if (start != 0) out += ", ";
-        AppendQuoted(out, decode(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        AppendQuotedText(out, decode(bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
