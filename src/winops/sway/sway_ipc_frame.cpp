@@ -29,24 +29,25 @@ std::string EncodeIpcMessage(std::uint32_t type, std::string_view payload) {
 }
 
 void IpcDecoder::Feed(std::string_view bytes) {
-    if (refusal_ != Refusal::None) return;
+    if (refused_ != Refusal::None) return;
     buffer_.append(bytes);
     Check();
 }
 
 void IpcDecoder::Check() {
     // Every header fed is judged at once, whole or begun: a reader that reads no more than
-    // Wanted() learns of a refused length before it reads a byte of that payload.
+    // Wanted() learns of a refused length before it reads a byte of that payload. The messages
+    // before a refused header are still given.
     std::size_t at = 0;
     while (at < buffer_.size()) {
         const std::size_t have = buffer_.size() - at;
         if (std::memcmp(buffer_.data() + at, kMagic, std::min(have, sizeof kMagic)) != 0) {
-            refusal_ = Refusal::BadMagic;
+            refused_ = Refusal::BadMagic;
         } else if (have >= kIpcHeaderSize && Word(buffer_, at + sizeof kMagic) > kLargestPayload) {
-            refusal_ = Refusal::TooLarge;
+            refused_ = Refusal::TooLarge;
         }
-        if (refusal_ != Refusal::None) {
-            buffer_.clear();
+        if (refused_ != Refusal::None) {
+            buffer_.resize(at);
             return;
         }
         if (have < kIpcHeaderSize) return;
@@ -55,7 +56,7 @@ void IpcDecoder::Check() {
 }
 
 std::optional<IpcMessage> IpcDecoder::Next() {
-    if (refusal_ != Refusal::None || buffer_.size() < kIpcHeaderSize) return std::nullopt;
+    if (buffer_.size() < kIpcHeaderSize) return std::nullopt;
     const std::uint32_t length = Word(buffer_, sizeof kMagic);
     if (buffer_.size() - kIpcHeaderSize < length) return std::nullopt;
     IpcMessage message;
@@ -72,7 +73,10 @@ std::optional<IpcMessage> IpcDecoder::Next() {
     return message;
 }
 
+IpcDecoder::Refusal IpcDecoder::refusal() const { return buffer_.empty() ? refused_ : Refusal::None; }
+
 std::size_t IpcDecoder::Wanted() const {
+    if (refused_ != Refusal::None) return 0;
     if (buffer_.size() < kIpcHeaderSize) return kIpcHeaderSize - buffer_.size();
     const std::size_t whole = kIpcHeaderSize + Word(buffer_, sizeof kMagic);
     return buffer_.size() < whole ? whole - buffer_.size() : 0;

@@ -25,7 +25,7 @@ std::string EncodeIpcMessage(std::uint32_t type, std::string_view payload);
 
 // Takes the bytes of a stream as they come, in pieces of any size, and gives the messages in them.
 // A stream that is no i3-ipc (another magic) or announces a payload past kLargestPayload is
-// refused for good: nothing after it is read.
+// refused for good where it goes wrong: the messages before are given, nothing after is read.
 class IpcDecoder {
 public:
     enum class Refusal { None, BadMagic, TooLarge };
@@ -34,16 +34,17 @@ public:
     void Feed(std::string_view bytes);
     // The next whole message fed, if there is one.
     std::optional<IpcMessage> Next();
-    // How many more bytes the message begun needs (a header's worth when none is begun); a reader
-    // that reads no more than this never takes a byte of the message after.
+    // How many more bytes the message begun needs (a header's worth when none is begun, 0 once
+    // refused); a reader that reads no more than this never takes a byte of the message after.
     std::size_t Wanted() const;
-    Refusal refusal() const { return refusal_; }
+    // Why the stream was refused, once every message before that point has been given.
+    Refusal refusal() const;
 
 private:
     void Check();
 
     std::string buffer_;  // the bytes of the messages not yet given, from a message's start
-    Refusal refusal_ = Refusal::None;
+    Refusal refused_ = Refusal::None;
 };
 
 }  // namespace winops::sway

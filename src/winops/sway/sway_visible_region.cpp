@@ -33,8 +33,11 @@ ScreenRegion SwayTree::VisibleRegion(Hwnd id) const {
         // The root, and a floating view, which sway draws on every output it reaches, not only
         // on its workspace's.
         std::vector<Rect> outputs;
-        for (const SwayNode* workspace : shown)
-            if (const SwayNode* output = Find(workspace->output)) outputs.push_back(output->rect);
+        if (const SwayNode* root = Find(Root()))
+            for (const Hwnd outputId : root->children) {
+                const SwayNode* output = Find(outputId);
+                if (output && MapStateOf(*output) == MapState::Viewable) outputs.push_back(output->rect);
+            }
         if (node->parent == 0) return ScreenRegion::Union(outputs);
         ScreenRegion region = ScreenRegion::Union(outputs);
         // The floating node of the workspace that `node` lies in: only those above it cover it.
