@@ -2,18 +2,15 @@
 #include "winops/sway/sway_tree.h"
 
 namespace winops::sway {
-namespace {
-
-// The workspace each output shows, in sway's order of outputs.
-std::vector<const SwayNode*> ShownWorkspaces(const SwayTree& tree) {
+std::vector<const SwayNode*> SwayTree::ShownWorkspaces() const {
     std::vector<const SwayNode*> shown;
-    const SwayNode* root = tree.Find(tree.Root());
+    const SwayNode* root = Find(Root());
     if (!root) return shown;
     for (const Hwnd outputId : root->children) {
-        const SwayNode* output = tree.Find(outputId);
+        const SwayNode* output = Find(outputId);
         if (!output || output->currentWorkspace.empty()) continue;
         for (const Hwnd workspaceId : output->children) {
-            const SwayNode* workspace = tree.Find(workspaceId);
+            const SwayNode* workspace = Find(workspaceId);
             if (workspace && workspace->name == output->currentWorkspace) {
                 shown.push_back(workspace);
                 break;
@@ -23,12 +20,10 @@ std::vector<const SwayNode*> ShownWorkspaces(const SwayTree& tree) {
     return shown;
 }
 
-}  // namespace
-
 ScreenRegion SwayTree::VisibleRegion(Hwnd id) const {
     const SwayNode* node = Find(id);
     if (!node || MapStateOf(*node) != MapState::Viewable) return {};
-    const std::vector<const SwayNode*> shown = ShownWorkspaces(*this);
+    const std::vector<const SwayNode*> shown = ShownWorkspaces();
     if (node->parent == 0 || (node->floating && node->workspace != 0)) {
         // The root, and a floating view, which sway draws on every output it reaches, not only
         // on its workspace's.

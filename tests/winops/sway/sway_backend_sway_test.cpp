@@ -229,7 +229,7 @@ TEST(SwayXwayland, view_goes_by_its_x11_class_and_instance) {
 
 // Last: the second output stays. A floating view whose middle lies on the first output stays on
 // that output's workspace while its right part reaches onto the second; sway draws it on both,
-// and so it shows on both.
+// and so it shows, and is found under the pointer, on both.
 TEST(SwayTwoOutputs, floating_view_across_them_shows_on_both) {
     ASSERT_TRUE(SwayCommand("create_output"));
     ASSERT_TRUE(SwayCommand("output HEADLESS-2 mode 640x480 position 1024 0"));
@@ -255,6 +255,9 @@ TEST(SwayTwoOutputs, floating_view_across_them_shows_on_both) {
     const ScreenRegion shown = tree->VisibleRegion(view->id);
     EXPECT_TRUE(shown.Contains(850, 300));
     EXPECT_TRUE(shown.Contains(1050, 300)) << "the part on the second output does not show";
+    auto ws = OpenSwayWindowSystem();
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(ws->WindowFromPoint(MakePointValue(1050, 300)), id) << "not found on the second output";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RingCase{"tab_behind_another", 15, 0, {}, {{512, 384}}}),
     [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
-// A floating view that reaches over to the second output is ringed on both. There a floating view
+// A floating view that reaches over to the second output is ringed on both, and found there. There a floating view
 // of the workspace that output shows covers it: sway draws the floating views of the outputs'
 // workspaces one output after the other, and the second output's come after the first's.
 TEST(SwayRing, floating_view_across_two_outputs_shows_on_both) {
@@ -112,6 +113,10 @@ TEST(SwayRing, floating_view_across_two_outputs_shows_on_both) {
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{900, 200}, {1023, 201}, {1024, 201}, {1199, 250}, {1100, 424}})
         EXPECT_TRUE(ring.Contains(x, y)) << x << "," << y;
     EXPECT_FALSE(ring.Contains(1199, 350));
+    // Under the pointer it is found where it shows, view 16 above it, the workspace beside it.
+    for (const auto& [x, y, window] : std::vector<std::tuple<int, int, Hwnd>>{
+             {1000, 300, 11}, {1100, 300, 11}, {1199, 350, 16}, {1240, 350, 16}, {1300, 300, 14}})
+        EXPECT_EQ(ws->WindowFromPoint(MakePointValue(x, y)), window) << x << "," << y;
     // The second output's workspace lies beneath view 11 too: its ring's left edge, 2 x 225 of it.
     ASSERT_TRUE(Draw(*ws, 11));
     ASSERT_TRUE(Draw(*ws, 14));
