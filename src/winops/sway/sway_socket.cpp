@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace winops::sway {
 namespace {
@@ -59,17 +60,15 @@ std::string FindSwaySocket(const char* swaySock, const char* runtimeDir, uid_t u
     const std::unique_ptr<DIR, DirCloser> dir(opendir(runtimeDir));
     if (!dir) return {};
     std::string best;
-    timespec bestTime{};
+    std::pair<long long, long long> bestTime;  // seconds and nanoseconds of its last change
     while (const dirent* entry = readdir(dir.get())) {
         const std::optional<SocketName> name = ParseName(entry->d_name);
         if (!name || name->uid != uid || !Alive(name->pid)) continue;
         const std::string path = std::string(runtimeDir) + "/" + entry->d_name;
         struct stat status {};
         if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) continue;
-        const timespec& time = status.st_mtim;
-        const bool newer = best.empty() || time.tv_sec > bestTime.tv_sec ||
-                           (time.tv_sec == bestTime.tv_sec && time.tv_nsec > bestTime.tv_nsec);
-        if (newer) {
+        const std::pair<long long, long long> time{status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
+        if (best.empty() || time > bestTime) {
             best = path;
             bestTime = time;
         }
