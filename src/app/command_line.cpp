@@ -21,8 +21,9 @@ constexpr std::string_view kHelp =
     "  --help, -h   diese Hilfe\n"
     "  --version    die Version\n"
     "\n"
-    "Untersucht werden die Fenster von sway, wo WAYLAND_DISPLAY und SWAYSOCK gesetzt\n"
-    "sind, sonst die des X-Servers aus DISPLAY; unter Windows die von Windows.\n"
+    "Untersucht werden die Fenster von sway, wo WAYLAND_DISPLAY gesetzt ist und sway\n"
+    "läuft (sein Socket in SWAYSOCK oder in XDG_RUNTIME_DIR), sonst die des X-Servers\n"
+    "aus DISPLAY; unter Windows die von Windows.\n"
     "Exit-Status: 0 gut, 1 keine Verbindung zum X-Server oder zu sway oder die\n"
     "Verbindung abgebrochen, 2 falscher Aufruf.\n";
 

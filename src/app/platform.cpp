@@ -22,7 +22,7 @@ std::unique_ptr<Platform> OpenPlatform(const char* programPath) {
         case winops::SessionWindowSystem::Sway:
             return OpenSwayPlatform(programPath);
         case winops::SessionWindowSystem::OtherWayland:
-            std::fputs(cli::OtherWaylandLine(ProgramTexts().name, std::getenv("WAYLAND_DISPLAY")).c_str(), stderr);
+            std::fputs(cli::OtherWaylandLine(ProgramTexts().name, std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")).c_str(), stderr);
             return nullptr;
         case winops::SessionWindowSystem::X11:
             break;

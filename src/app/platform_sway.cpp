@@ -21,6 +21,7 @@
 #include "forms/qt/qt_toolkit.h"
 #include "winops/sway/sway_open.h"
 #include "winops/sway/sway_placement.h"
+#include "winops/sway/sway_socket.h"
 #include "winops/wayland/wayland_overlay.h"
 
 namespace app {
@@ -56,8 +57,11 @@ public:
             if (!overlay_->Dispatch()) EndForLostConnection(winops::sway::kSwayConnectionLostLine);
         });
         // The window system's changes reach the windows as on X11; a lost compositor shows on the
-        // overlay's connection above.
-        changes_.emplace(*ws_, toolkit_, [] {});
+        // overlay's connection above, a broken IPC connection (a reply past the bounds among
+        // them) here.
+        changes_.emplace(*ws_, toolkit_, [this] {
+            if (winops::sway::SwayConnectionBroken(*ws_)) EndForLostConnection(winops::sway::SwayLostLine(*ws_));
+        });
     }
 
     bool Ok() const { return ws_ != nullptr && placement_ != nullptr; }
@@ -95,7 +99,7 @@ std::unique_ptr<Platform> OpenSwayPlatform(const char* programPath) {
     QGuiApplication::setDesktopFileName("fensterlot");
     auto platform = std::make_unique<SwayPlatform>(programPath, std::move(overlay));
     if (!platform->Ok()) {
-        std::fputs(cli::NoSwayLine(ProgramTexts().name, std::getenv("SWAYSOCK")).c_str(), stderr);
+        std::fputs(cli::NoSwayLine(ProgramTexts().name, std::getenv("SWAYSOCK"), winops::sway::SwaySocketPath()).c_str(), stderr);
         return nullptr;
     }
     return platform;

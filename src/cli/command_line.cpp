@@ -41,8 +41,9 @@ constexpr std::string_view kHelp =
     "\n"
     "HANDLE ist dezimal (\" 4660\", \"4660\", \"-200\") oder hexadezimal mit 0x (\"0x1234\");\n"
     "at und window zeigen hWnd und Parenthwnd dezimal, die hexadezimale Form dahinter.\n"
-    "Gefragt wird sway, wo WAYLAND_DISPLAY und SWAYSOCK gesetzt sind, sonst der X-Server\n"
-    "aus DISPLAY; unter Windows Windows selbst.\n"
+    "Gefragt wird sway, wo WAYLAND_DISPLAY gesetzt ist und sway läuft (sein Socket in\n"
+    "SWAYSOCK oder in XDG_RUNTIME_DIR), sonst der X-Server aus DISPLAY; unter Windows\n"
+    "Windows selbst.\n"
     "Exit-Status: 0 gut, 1 kein solches Fenster, keine Verbindung zum X-Server oder zu\n"
     "sway oder die Verbindung abgebrochen, 2 falscher Aufruf.\n";
 

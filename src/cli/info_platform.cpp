@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/session_messages.h"
 #include "winops/sway/sway_open.h"
+#include "winops/sway/sway_socket.h"
 #include "winops/window_system_choice.h"
 #include "winops/x11/x11_connection_lost.h"
 #include "winops/x11/x11_open.h"
@@ -40,7 +41,7 @@ public:
     winops::WindowSystem& ws() override { return *ws_; }
     winops::Hwnd Root() override { return winops::sway::SwayRootWindow(*ws_); }
     bool Broken() const override { return winops::sway::SwayConnectionBroken(*ws_); }
-    std::string_view LostLine() const override { return winops::sway::kSwayConnectionLostLine; }
+    std::string_view LostLine() const override { return winops::sway::SwayLostLine(*ws_); }
 
 private:
     const winops::x11::BrokenPipeIgnored brokenPipeIgnored_;  // for the output: sway's socket never raises it
@@ -54,10 +55,10 @@ std::unique_ptr<InfoPlatform> OpenInfoPlatform(std::ostream& err) {
     switch (winops::ChooseWindowSystem()) {
         case winops::SessionWindowSystem::Sway:
             if (auto ws = winops::sway::OpenSwayWindowSystem()) return std::make_unique<SwayInfo>(std::move(ws));
-            err << NoSwayLine(program, std::getenv("SWAYSOCK"));
+            err << NoSwayLine(program, std::getenv("SWAYSOCK"), winops::sway::SwaySocketPath());
             return nullptr;
         case winops::SessionWindowSystem::OtherWayland:
-            err << OtherWaylandLine(program, std::getenv("WAYLAND_DISPLAY"));
+            err << OtherWaylandLine(program, std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"));
             return nullptr;
         case winops::SessionWindowSystem::X11:
             break;

@@ -30,17 +30,25 @@ std::string NoXServerLine(std::string_view program, const char* display) {
                                     "DISPLAY=:0\"");
 }
 
-std::string NoSwayLine(std::string_view program, const char* swaySock) {
-    return MessageLine(program, "sway antwortet nicht an " + Holds("SWAYSOCK", swaySock) +
-                                    "; läuft sway, und ist das sein Socket? Sonst SWAYSOCK auf den Socket von sway "
-                                    "setzen (sway-ipc.*.sock in XDG_RUNTIME_DIR)");
+std::string NoSwayLine(std::string_view program, const char* swaySock, std::string_view path) {
+    if (Set(swaySock))
+        return MessageLine(program, "sway antwortet nicht an " + Holds("SWAYSOCK", swaySock) +
+                                        "; läuft sway, und ist das sein Socket? Sonst SWAYSOCK auf den Socket von "
+                                        "sway setzen (sway-ipc.*.sock in XDG_RUNTIME_DIR)");
+    return MessageLine(program, "sway antwortet nicht an seinem Socket " + winops::EscapeControlCharacters(path) +
+                                    " (" + Holds("SWAYSOCK", swaySock) +
+                                    ", gefunden in XDG_RUNTIME_DIR); sonst SWAYSOCK auf den Socket von sway setzen");
 }
 
-std::string OtherWaylandLine(std::string_view program, const char* waylandDisplay) {
+std::string OtherWaylandLine(std::string_view program, const char* waylandDisplay, const char* runtimeDir) {
+    const std::string where = Set(runtimeDir) ? "in " + Holds("XDG_RUNTIME_DIR", runtimeDir) +
+                                                    " liegt kein Socket eines laufenden sway"
+                                              : Holds("XDG_RUNTIME_DIR", runtimeDir);
     return MessageLine(program, "dieser Wayland-Compositor wird nicht unterstützt (" +
-                                    Holds("WAYLAND_DISPLAY", waylandDisplay) +
-                                    ", SWAYSOCK ist nicht gesetzt); unterstützt sind sway (WAYLAND_DISPLAY und "
-                                    "SWAYSOCK gesetzt) und X11 (DISPLAY), auch unter Xwayland: \"env -u "
+                                    Holds("WAYLAND_DISPLAY", waylandDisplay) + ", " + Holds("SWAYSOCK", nullptr) +
+                                    ", " + where +
+                                    "); unterstützt sind sway (WAYLAND_DISPLAY gesetzt, SWAYSOCK oder der Socket "
+                                    "von sway in XDG_RUNTIME_DIR) und X11 (DISPLAY), auch unter Xwayland: \"env -u "
                                     "WAYLAND_DISPLAY " +
                                     std::string(program) + "\"");
 }

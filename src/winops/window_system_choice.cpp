@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 
+#ifndef _WIN32
+#include "winops/sway/sway_socket.h"
+#endif
+
 namespace winops {
 namespace {
 
@@ -16,8 +20,10 @@ SessionWindowSystem ChooseWindowSystem(const char* waylandDisplay, const char* s
     return Set(swaySock) ? SessionWindowSystem::Sway : SessionWindowSystem::OtherWayland;
 }
 
+#ifndef _WIN32
 SessionWindowSystem ChooseWindowSystem() {
-    return ChooseWindowSystem(std::getenv("WAYLAND_DISPLAY"), std::getenv("SWAYSOCK"));
+    return ChooseWindowSystem(std::getenv("WAYLAND_DISPLAY"), sway::SwaySocketPath().c_str());
 }
+#endif
 
 }  // namespace winops

@@ -388,4 +388,48 @@ TEST_F(ProgramOnSway, the_ring_and_the_labels_follow_the_view_under_a_resting_po
     ASSERT_TRUE(EndInspection());
 }
 
+// The window of fensterlot-info's tree --json whose text is `text`; null if none.
+nlohmann::json WindowTitled(const nlohmann::json& window, const std::string& text) {
+    std::vector<const nlohmann::json*> stack{&window};
+    while (!stack.empty()) {
+        const nlohmann::json& at = *stack.back();
+        stack.pop_back();
+        if (at.value("text", nlohmann::json()) == text) return at;
+        if (at.contains("children"))
+            for (const nlohmann::json& child : at["children"]) stack.push_back(&child);
+    }
+    return nullptr;
+}
+
+// sway puts the WM_NAME bytes of an X window, typed STRING (Latin-1), into its tree unchecked: one
+// such title must cost neither the tree nor the particulars, only its one bad byte. While the
+// window lives, the test reads sway's tree through fensterlot-info alone, since its own reader
+// refuses the byte.
+TEST_F(ProgramOnSway, an_xwayland_window_with_a_latin1_title_shows_with_a_replacement_character) {
+    const std::string shown = "M\uFFFDller";
+    auto xwindow = StartOnXwayland(FENSTERLOT_TESTWINDOWS, {"--latin1-title", "Müller", "--geometry", "300x200+0+0"});
+    ChildProgram::End tree;
+    nlohmann::json view;
+    ASSERT_TRUE(WaitFor([&] {
+        tree = RunToEnd(FENSTERLOT_INFO, {"tree", "--json"});
+        view = tree.exitCode == 0 ? WindowTitled(nlohmann::json::parse(tree.out, nullptr, false), shown) : nullptr;
+        return view.is_object();
+    })) << "no view titled " << shown << " in fensterlot-info's tree: " << tree.err;
+    EXPECT_TRUE(WindowTitled(nlohmann::json::parse(tree.out), "Schwebend ✓").is_object()) << "the rest of the tree is gone";
+
+    const ViewRect outer{view["x"].get<int>(), view["y"].get<int>(), view["width"].get<int>(), view["height"].get<int>()};
+    const std::pair<int, int> point{outer.x + outer.width / 2, outer.y + 60};
+    ASSERT_FALSE(mainOuter.Contains(point.first, point.second));
+    ASSERT_TRUE(StartInspection());
+    ASSERT_TRUE(MovePointer(point.first, point.second));
+    const ChildProgram::End details = RunToEnd(FENSTERLOT_INFO, {"window", std::to_string(view["handle"].get<long long>())});
+    ASSERT_EQ(details.exitCode, 0) << details.err;
+    ASSERT_NE(details.out.find(shown), std::string::npos) << details.out;
+    EXPECT_EQ(CopiedOnceItIs(details.out), details.out);
+    ASSERT_TRUE(EndInspection());
+
+    xwindow.reset();
+    EXPECT_TRUE(WaitFor([&] { return SwayTree().is_object(); })) << "the X window did not go";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The X11 program on sway's rootless Xwayland, inspecting an xterm there: its outline is the striped
-// ring exactly around the window under the pointer, with no block over the window, and it goes.
+// ring exactly around the window under the pointer, with no block over the window, and it goes;
+// clicks through sway's seat reach its buttons.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "helper/own_x_server.h"
 #include "helper/sway_session.h"
 #include "program_on_sway.h"
+#include "more/form2_layout.h"
 #include "wndpeek/form1_layout.h"
 
 namespace {
@@ -103,6 +105,13 @@ TEST(ProgramOnXwayland, outlines_an_xterm_with_stripes_exactly_on_its_ring_and_l
     const auto after = SettledScreenshot();
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(DifferingPixels(*before, *after, leftOut), 0);
+
+    // A button of the main window, clicked through sway's seat as the About window's "OK" was
+    // above: the click reaches the X program under Xwayland, and "Mehr..." opens the browser.
+    const auto [moreX, moreY] = ControlPoint(InsideRect(*main), wndpeek::Form1Layout(), "Command2");
+    ASSERT_TRUE(ClickAt(moreX, moreY));
+    EXPECT_TRUE(AwaitView(std::string(more::kOverviewCaption)).has_value())
+        << "the click on \"Mehr...\" did not open the browser";
 }
 
 }  // namespace

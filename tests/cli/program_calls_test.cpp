@@ -55,10 +55,11 @@ std::vector<CallCase> CallsOnLinux() {
                   Call{{"window", "1"}, "die X-Anzeige DISPLAY=:4711 antwortet nicht"},
                   Call{{"1", "0.5"}, "die X-Anzeige DISPLAY=:4711 antwortet nicht"}}},
         // A Wayland compositor without sway's IPC, with Xwayland's DISPLAY beside it: the
-        // highlighter draws on X alone.
+        // highlighter draws on X alone. sway's socket is looked for in the runtime directory
+        // (the test's own, empty).
         CallCase{"wayland_but_not_sway", {"WAYLAND_DISPLAY=wayland-4711", "DISPLAY=:4711"}, 1, "", false,
-                 {Call{{}, "Wayland-Compositor wird nicht unterstützt (WAYLAND_DISPLAY=wayland-4711, SWAYSOCK"},
-                  Call{{"tree"}, "Wayland-Compositor wird nicht unterstützt (WAYLAND_DISPLAY=wayland-4711, SWAYSOCK"},
+                 {Call{{}, "(WAYLAND_DISPLAY=wayland-4711, SWAYSOCK ist nicht gesetzt, in XDG_RUNTIME_DIR=/tmp/"},
+                  Call{{"tree"}, "(WAYLAND_DISPLAY=wayland-4711, SWAYSOCK ist nicht gesetzt, in XDG_RUNTIME_DIR=/tmp/"},
                   Call{{"1"}, "die X-Anzeige DISPLAY=:4711 antwortet nicht"}}},
         CallCase{"sway_that_does_not_answer",
                  {"WAYLAND_DISPLAY=/nonexistent/wayland-4711", "SWAYSOCK=/nonexistent/sway.sock"}, 1, "", false,

@@ -3,10 +3,10 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
+#include "winops/sway/sway_socket.h"
 #include "winops/sway/sway_tree.h"
 
 namespace winops::sway {
@@ -20,8 +20,8 @@ std::optional<SwayTree> AskTree(SwayIpc& ipc) {
 }  // namespace
 
 std::unique_ptr<SwayPlacement> SwayPlacement::Open() {
-    const char* path = std::getenv("SWAYSOCK");
-    if (!path || !*path) return nullptr;
+    const std::string path = SwaySocketPath();
+    if (path.empty()) return nullptr;
     std::unique_ptr<SwayIpc> ipc = SwayIpc::Connect(path);
     std::unique_ptr<SwayEvents> events = ipc ? SwayEvents::Subscribe(path) : nullptr;
     if (!events) return nullptr;

@@ -18,7 +18,7 @@ namespace winops::sway {
 // sticky, so that it stays on the screen when another workspace is shown.
 class SwayPlacement final : public WindowPlacement {
 public:
-    // On $SWAYSOCK, with a second connection for the window events; null if sway cannot be reached.
+    // On sway's socket (sway_socket.h), with a second connection for the window events; null if sway cannot be reached.
     static std::unique_ptr<SwayPlacement> Open();
     SwayPlacement(std::unique_ptr<SwayIpc> ipc, std::unique_ptr<SwayEvents> events);
 

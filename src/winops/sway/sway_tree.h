@@ -57,15 +57,21 @@ public:
     MapState MapStateOf(const SwayNode& node) const;
 
     // The view at a screen point: on the workspace each output shows, floating views above tiled
-    // ones, the topmost floating first; views only, but a floating container covers what lies
-    // beneath it. Over no view, the workspace; outside every output, 0.
+    // ones, the topmost floating first, and those of the other outputs' workspaces that reach
+    // onto the output too, stacked as VisibleRegion says; views only, but a floating container
+    // covers what lies beneath it. Over no view, the workspace; outside every output, 0.
     Hwnd WindowAt(int x, int y) const;
 
-    // Where the node shows on the screen: inside its output, minus the floating views above it on
-    // its workspace (for a tiled node and the workspace: all floating views there; for a floating
-    // one: those above it). The root shows on every output that shows a workspace, an output on
+    // Where the node shows on the screen: a floating one on every output that shows a workspace
+    // (sway draws it wherever it reaches), minus the floating views above it there; a tiled one
+    // and a workspace inside its output, minus every floating view drawn there. Floating views
+    // stack as sway draws them: workspace by workspace in the order of the outputs, each one's
+    // from the bottom up. The root shows on every output that shows a workspace, an output on
     // itself. Nothing for a node that is not viewable.
     ScreenRegion VisibleRegion(Hwnd id) const;
+
+    // The workspace each output shows, in sway's order of outputs.
+    std::vector<const SwayNode*> ShownWorkspaces() const;
 
     // The view of the process `pid`: the focused one, else the first; 0 if none.
     Hwnd ViewOfProcess(Htask pid) const;

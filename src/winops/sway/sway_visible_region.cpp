@@ -1,39 +1,75 @@
-// Where a node of sway's tree shows on the screen: inside its output, below the floating views above it.
+// Where a node of sway's tree shows on the screen: inside the outputs it lies on, below the floating views above it.
 #include "winops/sway/sway_tree.h"
 
 namespace winops::sway {
+std::vector<const SwayNode*> SwayTree::ShownWorkspaces() const {
+    std::vector<const SwayNode*> shown;
+    const SwayNode* root = Find(Root());
+    if (!root) return shown;
+    for (const Hwnd outputId : root->children) {
+        const SwayNode* output = Find(outputId);
+        if (!output || output->currentWorkspace.empty()) continue;
+        for (const Hwnd workspaceId : output->children) {
+            const SwayNode* workspace = Find(workspaceId);
+            if (workspace && workspace->name == output->currentWorkspace) {
+                shown.push_back(workspace);
+                break;
+            }
+        }
+    }
+    return shown;
+}
 
 ScreenRegion SwayTree::VisibleRegion(Hwnd id) const {
     const SwayNode* node = Find(id);
     if (!node || MapStateOf(*node) != MapState::Viewable) return {};
-    if (node->parent == 0) {
+    const std::vector<const SwayNode*> shown = ShownWorkspaces();
+    if (node->parent == 0 || (node->floating && node->workspace != 0)) {
+        // The root, and a floating view, which sway draws on every output it reaches, not only
+        // on its workspace's.
         std::vector<Rect> outputs;
-        for (const Hwnd outputId : node->children) {
-            const SwayNode* output = Find(outputId);
-            if (output && MapStateOf(*output) == MapState::Viewable) outputs.push_back(output->rect);
+        if (const SwayNode* root = Find(Root()))
+            for (const Hwnd outputId : root->children) {
+                const SwayNode* output = Find(outputId);
+                if (output && MapStateOf(*output) == MapState::Viewable) outputs.push_back(output->rect);
+            }
+        if (node->parent == 0) return ScreenRegion::Union(outputs);
+        ScreenRegion region = ScreenRegion::Union(outputs);
+        // The floating node of the workspace that `node` lies in: only those above it cover it.
+        Hwnd top = 0;
+        for (const SwayNode* at = node; at; at = Find(at->parent))
+            if (at->parent == node->workspace) {
+                top = at->id;
+                break;
+            }
+        // sway draws the floating views of the workspaces shown on every output, one workspace
+        // after the other in the order of the outputs, each from the bottom up: those of the
+        // workspaces after this one's lie above it, and those listed before it on its own.
+        bool after = false;
+        for (const SwayNode* workspace : shown) {
+            const bool own = workspace->id == node->workspace;
+            for (const Hwnd childId : workspace->children) {
+                const SwayNode* child = Find(childId);
+                if (!child || !child->floating) break;  // the floating ones come first, top first
+                if (own && childId == top) break;
+                if (own || after) region.Subtract(child->outer);
+            }
+            after = after || own;
         }
-        return ScreenRegion::Union(outputs);
+        return region;
     }
     const SwayNode* output = Find(node->output);
     if (!output) return {};
     ScreenRegion region(output->rect);
-    const SwayNode* workspace = Find(node->workspace);
-    if (!workspace) return region;  // an output
-    // The floating node of the workspace that `node` lies in, if it is floating: only those above
-    // it cover it. A tiled node lies beneath them all.
-    Hwnd top = 0;
-    if (node->floating)
-        for (const SwayNode* at = node; at; at = Find(at->parent))
-            if (at->parent == workspace->id) {
-                top = at->id;
-                break;
-            }
-    for (const Hwnd childId : workspace->children) {
-        if (childId == top) break;
-        const SwayNode* child = Find(childId);
-        if (!child || !child->floating) break;  // the floating ones come first
-        region.Subtract(child->outer);
-    }
+    if (!Find(node->workspace)) return region;  // an output
+    // A tiled node, or a workspace, lies beneath every floating view drawn on its output, those
+    // of the other outputs' workspaces that reach over to it included.
+    for (const SwayNode* workspace : shown)
+        for (const Hwnd childId : workspace->children) {
+            const SwayNode* child = Find(childId);
+            if (!child || !child->floating) break;
+            region.Subtract(child->outer);
+        }
     return region;
 }
 

@@ -34,17 +34,21 @@ Hwnd SwayTree::WindowAt(int x, int y) const {
     for (const Hwnd outputId : root->children) {
         const SwayNode* output = Find(outputId);
         if (!output || output->currentWorkspace.empty() || !Contains(output->rect, x, y)) continue;
-        for (const Hwnd workspaceId : output->children) {
-            const SwayNode* workspace = Find(workspaceId);
-            if (!workspace || workspace->name != output->currentWorkspace) continue;
-            for (const Hwnd childId : workspace->children) {
+        const std::vector<const SwayNode*> shown = ShownWorkspaces();
+        // The floating views first, as sway draws them on every output they reach: the last
+        // output's workspace's on top, each workspace's own top first.
+        for (auto workspace = shown.rbegin(); workspace != shown.rend(); ++workspace)
+            for (const Hwnd childId : (*workspace)->children) {
+                const SwayNode* child = Find(childId);
+                if (!child || !child->floating) break;
                 if (const Hwnd view = ViewAt(*this, childId, x, y)) return view;
                 // A floating container covers what lies beneath it, views or not.
-                const SwayNode* child = Find(childId);
-                if (child && child->floating && Contains(child->outer, x, y) &&
-                    MapStateOf(*child) == MapState::Viewable)
-                    return child->id;
+                if (Contains(child->outer, x, y) && MapStateOf(*child) == MapState::Viewable) return child->id;
             }
+        for (const SwayNode* workspace : shown) {
+            if (workspace->output != output->id) continue;
+            for (const Hwnd childId : workspace->children)
+                if (const Hwnd view = ViewAt(*this, childId, x, y)) return view;
             return workspace->id;
         }
         return output->id;

@@ -92,6 +92,7 @@ public:
     Hwnd Root();
     // Whether the IPC connection has broken: every answer since is as if every window had gone.
     bool Broken() const { return ipc_->Broken(); }
+    IpcFailure Failure() const { return ipc_->Failure(); }
 
 private:
     // The snapshot, fetched anew where it is missing or an event has come (within a prefetch the

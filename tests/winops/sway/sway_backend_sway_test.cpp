@@ -13,6 +13,7 @@
 #include "helper/sway_session.h"
 #include "winops/sway/sway_ipc.h"
 #include "winops/sway/sway_open.h"
+#include "winops/sway/sway_tree.h"
 #include "winops/text_query.h"
 
 namespace winops::sway::testing {
@@ -224,6 +225,39 @@ TEST(SwayXwayland, view_goes_by_its_x11_class_and_instance) {
     ASSERT_TRUE(ws->GetWindowAttributes(hwnd, attributes));
     EXPECT_EQ(attributes.instance, "xterm");
     EXPECT_TRUE(attributes.ownClass);
+}
+
+// Last: the second output stays. A floating view whose middle lies on the first output stays on
+// that output's workspace while its right part reaches onto the second; sway draws it on both,
+// and so it shows, and is found under the pointer, on both.
+TEST(SwayTwoOutputs, floating_view_across_them_shows_on_both) {
+    ASSERT_TRUE(SwayCommand("create_output"));
+    ASSERT_TRUE(SwayCommand("output HEADLESS-2 mode 640x480 position 1024 0"));
+    Foot across("Über zwei Ausgaben", "quer");
+    const std::optional<json> node = across.AwaitView();
+    ASSERT_TRUE(node);
+    const auto id = (*node)["id"].get<Hwnd>();
+    ASSERT_TRUE(PlaceFloating("quer", {800, 200, 300, 200}));
+    auto ipc = SwayIpc::Connect(std::getenv("SWAYSOCK"));
+    ASSERT_TRUE(ipc);
+    std::optional<winops::sway::SwayTree> tree;
+    const SwayNode* view = nullptr;
+    // The second output shows a workspace of its own once sway has made one.
+    ASSERT_TRUE(fensterlot::testing::WaitFor([&] {
+        const std::optional<std::string> json = ipc->Ask(kGetTree);
+        tree = json ? winops::sway::SwayTree::Parse(*json) : std::nullopt;
+        view = tree ? tree->Find(id) : nullptr;
+        return view && tree->VisibleRegion(tree->Root()).Contains(1100, 300);
+    })) << "no view, or no second output that shows a workspace";
+    const SwayNode* output = tree->Find(view->output);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->rect.right, 1024) << "the view is not on the first output";
+    const ScreenRegion shown = tree->VisibleRegion(view->id);
+    EXPECT_TRUE(shown.Contains(850, 300));
+    EXPECT_TRUE(shown.Contains(1050, 300)) << "the part on the second output does not show";
+    auto ws = OpenSwayWindowSystem();
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(ws->WindowFromPoint(MakePointValue(1050, 300)), id) << "not found on the second output";
 }
 
 }  // namespace

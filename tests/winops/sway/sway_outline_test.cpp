@@ -1,14 +1,20 @@
 // The outline on sway: the ring of the outer rectangle where the view shows, below the floating views above it, all outlines shown as one list.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "recording_overlay.h"
 #include "served_tree.h"
+#include "sway_fixture.h"
 #include "winops/screen_region.h"
 
 namespace winops::sway::testing {
@@ -82,6 +88,43 @@ INSTANTIATE_TEST_SUITE_P(
         RingCase{"view_in_the_scratchpad", 30, 0, {}, {{100, 75}}},
         RingCase{"tab_behind_another", 15, 0, {}, {{512, 384}}}),
     [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
+
+// A floating view that reaches over to the second output is ringed on both, and found there. There a floating view
+// of the workspace that output shows covers it: sway draws the floating views of the outputs'
+// workspaces one output after the other, and the second output's come after the first's.
+TEST(SwayRing, floating_view_across_two_outputs_shows_on_both) {
+    nlohmann::json tree = nlohmann::json::parse(FixtureTree(static_cast<int>(getpid())));
+    nlohmann::json& first = tree["nodes"][1]["nodes"][0];  // workspace "1" on HEADLESS-1
+    nlohmann::json& across = first["floating_nodes"][1];   // 11, outer 300 x 225
+    across["rect"]["x"] = 900;                             // outer 900,200 to 1200,425
+    nlohmann::json above = first["floating_nodes"][0];     // 10, made 16 on workspace "3"
+    above["id"] = 16;
+    above["rect"] = {{"x", 1150}, {"y", 325}, {"width", 100}, {"height", 75}};  // outer 1150,300 100 x 100
+    above["deco_rect"]["width"] = 100;
+    tree["nodes"][2]["nodes"][0]["floating_nodes"].push_back(above);
+    ServedTree served;
+    served.Set(tree.dump());
+    RecordingOverlay overlay;
+    auto ws = served.Open(&overlay);
+    ASSERT_TRUE(Draw(*ws, 11));
+    const ScreenRegion ring = ScreenRegion::Union(overlay.rings.back());
+    // The whole ring, 2084, less its right edge where view 16 lies on it: 2 x 100.
+    EXPECT_EQ(ring.Area(), 2084 - 200);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{900, 200}, {1023, 201}, {1024, 201}, {1199, 250}, {1100, 424}})
+        EXPECT_TRUE(ring.Contains(x, y)) << x << "," << y;
+    EXPECT_FALSE(ring.Contains(1199, 350));
+    // Under the pointer it is found where it shows, view 16 above it, the workspace beside it.
+    for (const auto& [x, y, window] : std::vector<std::tuple<int, int, Hwnd>>{
+             {1000, 300, 11}, {1100, 300, 11}, {1199, 350, 16}, {1240, 350, 16}, {1300, 300, 14}})
+        EXPECT_EQ(ws->WindowFromPoint(MakePointValue(x, y)), window) << x << "," << y;
+    // The second output's workspace lies beneath view 11 too: its ring's left edge, 2 x 225 of it.
+    ASSERT_TRUE(Draw(*ws, 11));
+    ASSERT_TRUE(Draw(*ws, 14));
+    const ScreenRegion workspace = ScreenRegion::Union(overlay.rings.back());
+    EXPECT_EQ(workspace.Area(), 480000 - 796 * 596 - 450);
+    EXPECT_TRUE(workspace.Contains(1024, 199));
+    EXPECT_FALSE(workspace.Contains(1024, 200));
+}
 
 TEST(SwayOutline, outlines_shown_go_to_the_overlay_as_one_list) {
     ServedTree served;
