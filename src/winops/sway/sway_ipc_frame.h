@@ -14,9 +14,9 @@ struct IpcMessage {
     std::string payload;
 };
 
-// The largest payload taken from sway: a tree of about 50,000 views (sway writes some 1.2 KB a
-// view). A longer one is refused on its header.
-inline constexpr std::uint32_t kLargestPayload = 64u << 20;
+// The largest payload taken from sway: a tree of more than 10,000 views (sway writes some 1.2 KB
+// a view). A longer one is refused on its header.
+inline constexpr std::uint32_t kLargestPayload = 16u << 20;
 inline constexpr std::size_t kIpcHeaderSize = 14;
 
 // One message as i3-ipc puts it on the socket (lengths and types in the host's byte order, as

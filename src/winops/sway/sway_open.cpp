@@ -11,7 +11,7 @@
 
 namespace winops::sway {
 
-static_assert(kLargestPayload == 64u << 20 && kDeepestNesting == 1000, "kSwayReplyOverLimitLine names the bounds");
+static_assert(kLargestPayload == 16u << 20 && kMostValues == 1000000 && kDeepestNesting == 1000, "kSwayReplyOverLimitLine names the bounds");
 
 std::unique_ptr<WindowSystem> OpenSwayWindowSystem(Overlay* overlay, PointerDelivery* delivery) {
     const std::string path = SwaySocketPath();

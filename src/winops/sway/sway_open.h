@@ -20,8 +20,8 @@ inline constexpr std::string_view kSwayConnectionLostLine = "Die Verbindung zu s
 // The same where sway sent a reply past the bounds (sway_ipc_frame.h, sway_reply_check.h), refused
 // unread; the numbers are those bounds.
 inline constexpr std::string_view kSwayReplyOverLimitLine =
-    "sway hat eine Antwort über den Grenzen geschickt (größer als 64 MiB oder tiefer als 1000 Ebenen "
-    "verschachtelt); die Verbindung zu sway ist beendet.\n";
+    "sway hat eine Antwort über den Grenzen geschickt (größer als 16 MiB, mit mehr als 1000000 Werten "
+    "oder tiefer als 1000 Ebenen verschachtelt); die Verbindung zu sway ist beendet.\n";
 
 // For a window system opened by OpenSwayWindowSystem: whether its connection has broken (every
 // answer since is as if every window had gone), and its root's handle (0 when sway cannot be

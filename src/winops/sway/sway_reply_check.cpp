@@ -1,4 +1,4 @@
-// A reply of sway's made fit to parse: its text repaired to well-formed Unicode, its nesting bounded.
+// A reply of sway's made fit to parse: its text repaired to well-formed Unicode, its nesting and its number of values bounded.
 #include "winops/sway/sway_reply_check.h"
 
 #include <cstddef>
@@ -42,6 +42,7 @@ bool Low(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool RepairReply(std::string& payload) {
     if (!WellFormedUtf8(payload)) payload = SanitizeUtf8(payload);
     int depth = 0;
+    long values = 0;  // each array and object, and each further member or element
     bool inString = false;
     for (std::size_t at = 0; at < payload.size(); ++at) {
         const char c = payload[at];
@@ -49,7 +50,9 @@ bool RepairReply(std::string& payload) {
             if (c == '"') {
                 inString = true;
             } else if (c == '[' || c == '{') {
-                if (++depth > kDeepestNesting) return false;
+                if (++depth > kDeepestNesting || ++values > kMostValues) return false;
+            } else if (c == ',') {
+                if (++values > kMostValues) return false;
             } else if (c == ']' || c == '}') {
                 --depth;
             }

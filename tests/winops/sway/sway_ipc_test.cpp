@@ -118,6 +118,13 @@ TEST(SwayReplyRepair, bad_titles_leave_the_tree_whole) {
 }
 
 // Nesting `depth` deep: arrays within arrays.
+// An array's `count` elements, each a 0 (`count` values as the bound counts them, with the array).
+std::string Values(long count) {
+    std::string out = "0";
+    for (long i = 1; i < count; ++i) out += ",0";
+    return out;
+}
+
 std::string Nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
 
 // A reply past the bounds is refused before it is parsed: the connection breaks, saying why.
@@ -149,7 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Counted without recursion: the sanitizers' build runs this too.
                       Bound{"200000_levels", Frame(kGetTree, Nested(200000)), false},
                       Bound{"brackets_in_strings_are_no_nesting", Frame(kGetTree, "[\"" + std::string(5000, '[') + "\\\"\"]"), true},
-                      Bound{"largest_announced", Header(kLargestPayload + 1), false}),
+                      Bound{"largest_announced", Header(kLargestPayload + 1), false},
+                      // Flat but many: what the parser would build, not the bytes, is bounded.
+                      Bound{"most_values_taken", Frame(kGetTree, "[" + Values(kMostValues) + "]"), true},
+                      Bound{"one_value_too_many", Frame(kGetTree, "[" + Values(kMostValues + 1) + "]"), false},
+                      Bound{"commas_in_strings_are_no_values", Frame(kGetTree, "[\"" + std::string(kMostValues, ',') + "\"]"), true}),
     [](const ::testing::TestParamInfo<Bound>& info) { return std::string(info.param.name); });
 
 // A tree of containers nested some hundreds deep is still read whole.
