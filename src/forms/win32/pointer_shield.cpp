@@ -1,10 +1,10 @@
 // A window of ours over another program's top-level window, looking as that window looks, that takes the pointer in its place.
 #include "forms/win32/pointer_shield.h"
 
-#include <cstdint>
 #include <cstdio>
 
 #include "winops/win32/win32_pass_through.h"
+#include "winops/win32/win32_screen_copy.h"
 
 namespace forms::win32 {
 namespace {
@@ -38,44 +38,6 @@ LRESULT CALLBACK ShieldProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-// The screen's pixels of one rectangle, opaque, in a 32-bit bitmap of our own (as the outline's
-// windows keep theirs: Wine's layered windows take a pixel's alpha even without AC_SRC_ALPHA).
-class PointerShield::Content {
-public:
-    Content(HDC screen, const RECT& r) : dc_(CreateCompatibleDC(screen)) {
-        const int width = r.right - r.left, height = r.bottom - r.top;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!dc_ || !bitmap_ || !bits) return;
-        old_ = SelectObject(dc_, bitmap_);
-        BitBlt(dc_, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-        GdiFlush();
-        auto* pixels = static_cast<std::uint32_t*>(bits);
-        for (std::size_t i = 0, n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height); i < n; ++i)
-            pixels[i] |= 0xFF000000u;
-    }
-    Content(const Content&) = delete;
-    Content& operator=(const Content&) = delete;
-    ~Content() {
-        if (old_) SelectObject(dc_, old_);
-        if (bitmap_) DeleteObject(bitmap_);
-        if (dc_) DeleteDC(dc_);
-    }
-    HDC dc() const { return old_ ? dc_ : nullptr; }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
-
 PointerShield::PointerShield(POINT point) {
     HWND covered = TopLevelAt(point);
     RECT outer{}, screen{};
@@ -94,7 +56,8 @@ PointerShield::PointerShield(POINT point) {
     class_ = RegisterClassExW(&windowClass);
     if (class_ == 0) return;
     HDC screenDc = GetDC(nullptr);
-    content_ = std::make_unique<Content>(screenDc, rect_);
+    content_ = std::make_unique<winops::win32::ScreenCopy>(screenDc, rect_, SRCCOPY);
+    content_->MakeOpaque();
     const bool topmost = (GetWindowLongPtrW(covered, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     // Asked before ours exists: a new window comes on top of its band.
     HWND inFront = GetWindow(covered, GW_HWNDPREV);

@@ -6,6 +6,10 @@
 
 #include "winops/win32/windows_api.h"
 
+namespace winops::win32 {
+class ScreenCopy;
+}  // namespace winops::win32
+
 namespace forms::win32 {
 
 // Under Wine a window's pointer events are read by the thread that owns it: over a window whose
@@ -31,11 +35,10 @@ public:
     bool Contains(POINT point) const { return PtInRect(&rect_, point) != FALSE; }
 
 private:
-    class Content;  // the pixels it shows, in a memory device context
     std::wstring className_;
     ATOM class_ = 0;
     RECT rect_{};
-    std::unique_ptr<Content> content_;
+    std::unique_ptr<winops::win32::ScreenCopy> content_;  // the pixels it shows
     HWND window_ = nullptr;
 };
 

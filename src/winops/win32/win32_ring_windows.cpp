@@ -1,8 +1,9 @@
 // The windows of ours that show one window's outline on Win32: click-through rectangles above everything.
 #include "winops/win32/win32_ring_windows.h"
 
+#include "winops/win32/win32_screen_copy.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -37,51 +38,6 @@ private:
 
 }  // namespace
 
-// A bitmap of one rectangle's size in a memory context, made with the inverted screen pixels there
-// (CAPTUREBLT: with layered windows). A 32-bit bitmap of our own whose alpha is made opaque once
-// it is complete: Wine's layered windows take a pixel's alpha even without AC_SRC_ALPHA, and an
-// inversion turns the alpha too.
-class RingWindows::Content {
-public:
-    Content(HDC screen, const Rect& r) : dc_(CreateCompatibleDC(screen)) {
-        const int width = r.right - r.left, height = r.bottom - r.top;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;  // rows from the top
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!dc_ || !bitmap_ || !bits) return;
-        old_ = SelectObject(dc_, bitmap_);
-        pixels_ = static_cast<std::uint32_t*>(bits);
-        count_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        BitBlt(dc_, 0, 0, width, height, screen, r.left, r.top, NOTSRCCOPY | CAPTUREBLT);
-    }
-    // Every pixel opaque, once the content is complete.
-    void MakeOpaque() {
-        GdiFlush();
-        for (std::size_t i = 0; i < count_; ++i) pixels_[i] |= 0xFF000000u;
-    }
-    Content(const Content&) = delete;
-    Content& operator=(const Content&) = delete;
-    ~Content() {
-        if (old_) SelectObject(dc_, old_);
-        if (bitmap_) DeleteObject(bitmap_);
-        if (dc_) DeleteDC(dc_);
-    }
-    HDC dc() const { return old_ ? dc_ : nullptr; }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    std::uint32_t* pixels_ = nullptr;  // the bitmap's, 0x00RRGGBB with the alpha above
-    std::size_t count_ = 0;
-};
-
 RingWindowClass::RingWindowClass() : instance_(GetModuleHandleW(nullptr)) {
     wchar_t name[64];
     std::swprintf(name, 64, L"FensterlotOutline.%p", static_cast<const void*>(this));
@@ -107,7 +63,7 @@ RingWindows::RingWindows(const RingWindowClass& windowClass, const std::vector<R
     // puts a new window's pixels on the screen a little later): laid over the copy in their order,
     // the last shown on top.
     for (const Rect& r : rects) {
-        auto content = std::make_unique<Content>(screen.get(), r);
+        auto content = std::make_unique<ScreenCopy>(screen.get(), RECT{r.left, r.top, r.right, r.bottom}, NOTSRCCOPY);
         if (!content->dc()) continue;
         for (const RingWindows* before : shownBefore) before->InvertOnto(content->dc(), r);
         content->MakeOpaque();

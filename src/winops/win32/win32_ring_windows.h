@@ -10,6 +10,8 @@
 
 namespace winops::win32 {
 
+class ScreenCopy;
+
 // The window class of the outline's windows, registered while the object lives, under a name of
 // this object's own, so that two of them never share one.
 class RingWindowClass {
@@ -51,10 +53,9 @@ public:
     bool Holds(HWND window) const;
 
 private:
-    class Content;  // a window's pixels, kept in a memory device context
     struct Piece {
         Rect rect;
-        std::unique_ptr<Content> content;
+        std::unique_ptr<ScreenCopy> content;  // the inverted screen it shows
         HWND window = nullptr;
     };
     // Lays the inversion of what this outline shows over the part of `target`, whose pixels lie at
