@@ -2,6 +2,14 @@
 #include "winops/sway/sway_tree.h"
 
 namespace winops::sway {
+namespace {
+
+// Whether a floating node hides what lies beneath it: only where it shows itself. A fullscreen
+// view lies above the floating views of its workspace, which sway then calls not visible.
+bool Covers(const SwayTree& tree, const SwayNode& floating) { return tree.MapStateOf(floating) == MapState::Viewable; }
+
+}  // namespace
+
 std::vector<const SwayNode*> SwayTree::ShownWorkspaces() const {
     std::vector<const SwayNode*> shown;
     const SwayNode* root = Find(Root());
@@ -52,7 +60,7 @@ ScreenRegion SwayTree::VisibleRegion(Hwnd id) const {
                 const SwayNode* child = Find(childId);
                 if (!child || !child->floating) break;  // the floating ones come first, top first
                 if (own && childId == top) break;
-                if (own || after) region.Subtract(child->outer);
+                if ((own || after) && Covers(*this, *child)) region.Subtract(child->outer);
             }
             after = after || own;
         }
@@ -68,7 +76,7 @@ ScreenRegion SwayTree::VisibleRegion(Hwnd id) const {
         for (const Hwnd childId : workspace->children) {
             const SwayNode* child = Find(childId);
             if (!child || !child->floating) break;
-            region.Subtract(child->outer);
+            if (Covers(*this, *child)) region.Subtract(child->outer);
         }
     return region;
 }

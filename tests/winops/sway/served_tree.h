@@ -7,12 +7,24 @@
 #include <mutex>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "fake_sway_server.h"
 #include "sway_fixture.h"
 #include "winops/sway/sway_ipc.h"
 #include "winops/sway/sway_window_system.h"
 
 namespace winops::sway::testing {
+
+// The node `id` of a tree's JSON, wherever it lies; null if none.
+inline nlohmann::json* NodeOf(nlohmann::json& node, int id) {
+    if (node.value("id", 0) == id) return &node;
+    for (const char* list : {"nodes", "floating_nodes"})
+        if (node.contains(list))
+            for (nlohmann::json& child : node[list])
+                if (nlohmann::json* found = NodeOf(child, id)) return found;
+    return nullptr;
+}
 
 // Serves get_tree with the JSON set last (the fixture's at first, view 9 this process's), and
 // takes subscriptions.

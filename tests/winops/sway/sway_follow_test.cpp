@@ -41,15 +41,6 @@ void Draw(WindowSystem& ws, Hwnd hwnd) {
     ws.DeleteObject(pen);
 }
 
-// The node `id` of the fixture's JSON, wherever it lies.
-json* NodeOf(json& node, int id) {
-    if (node.value("id", 0) == id) return &node;
-    for (const char* list : {"nodes", "floating_nodes"})
-        for (json& child : node[list])
-            if (json* found = NodeOf(child, id)) return found;
-    return nullptr;
-}
-
 json& Workspace1(json& tree) { return *NodeOf(tree, 4); }
 
 // A view's outer rectangle set as sway lays it out: the title bar of 25 above its rect.

@@ -126,6 +126,24 @@ TEST(SwayRing, floating_view_across_two_outputs_shows_on_both) {
     EXPECT_FALSE(workspace.Contains(1024, 200));
 }
 
+// A view made fullscreen lies above the floating views of its workspace, which sway then calls
+// not visible: its ring is whole, and the point over a hidden floating view finds it.
+TEST(SwayRing, fullscreen_view_lies_above_the_floating_views_it_hides) {
+    nlohmann::json tree = nlohmann::json::parse(FixtureTree(static_cast<int>(getpid())));
+    nlohmann::json& view = *NodeOf(tree, 6);
+    view["rect"] = {{"x", 0}, {"y", 0}, {"width", 1024}, {"height", 768}};
+    view["deco_rect"]["height"] = 0;
+    for (const int id : {8, 9, 10, 11}) (*NodeOf(tree, id))["visible"] = false;
+    (*NodeOf(tree, 11))["rect"]["x"] = 800;  // over the ring's right edge: outer 800,200 to 1100,425
+    ServedTree served;
+    served.Set(tree.dump());
+    RecordingOverlay overlay;
+    auto ws = served.Open(&overlay);
+    ASSERT_TRUE(Draw(*ws, 6));
+    EXPECT_EQ(ScreenRegion::Union(overlay.rings.back()).Area(), 1024 * 768 - 1020 * 764);
+    EXPECT_EQ(ws->WindowFromPoint(MakePointValue(1000, 300)), 6);
+}
+
 TEST(SwayOutline, outlines_shown_go_to_the_overlay_as_one_list) {
     ServedTree served;
     RecordingOverlay overlay;
