@@ -10,7 +10,9 @@ namespace cli {
 
 TreeEnd WriteTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken) {
     if (start == 0) return writer.Finish() ? TreeEnd::Complete : TreeEnd::OutputFailed;
-    const winops::PrefetchScope prefetch(ws, start, winops::WindowSystem::Prefetch::Subtree);
+    const winops::PrefetchScope prefetch(ws, start,
+                                         writer.WantsAttributes() ? winops::WindowSystem::Prefetch::SubtreeWithAttributes
+                                                                  : winops::WindowSystem::Prefetch::Subtree);
     TreeEnd end = TreeEnd::Complete;
     auto tell = [&](winops::Hwnd hwnd, int depth) {
         const WindowReading reading = ReadWindow(ws, hwnd, writer.WantsAttributes());

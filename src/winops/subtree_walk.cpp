@@ -2,8 +2,11 @@
 #include "winops/subtree_walk.h"
 
 #include <cstddef>
-#include <unordered_set>
+#include <cstdint>
 #include <utility>
+
+#include "winops/pod_array.h"
+#include "winops/window_table.h"
 
 namespace winops {
 
@@ -14,7 +17,21 @@ bool WalkDescendantsWhile(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windo
         std::vector<Hwnd> windows;
         std::size_t next = 0;
     };
-    std::unordered_set<Hwnd> visited{parent};
+    // Eight bytes a window, over a large tree much of what the walk holds: none where the window
+    // system vouches for its child lists.
+    const bool tree = ws.ChildListsFormATree();
+    PodArray<std::uint32_t> ids;
+    WindowTable visited;
+    const auto idOf = [&ids](std::uint32_t index) { return ids[index]; };
+    const auto firstVisit = [&](Hwnd w) {
+        if (tree) return true;
+        const auto id = static_cast<std::uint32_t>(w);
+        if (visited.Find(id, idOf) != WindowTable::kNone) return false;
+        ids.Append(&id, 1);
+        visited.Insert(id, static_cast<std::uint32_t>(ids.size() - 1), idOf);
+        return true;
+    };
+    if (parent != 0) firstVisit(parent);
     std::vector<SiblingList> open;
     open.push_back({std::move(windows)});
     while (!open.empty()) {
@@ -24,7 +41,7 @@ bool WalkDescendantsWhile(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windo
             continue;
         }
         const Hwnd w = current.windows[current.next++];
-        if (w == 0 || !visited.insert(w).second) continue;
+        if (w == 0 || !firstVisit(w)) continue;
         if (!visit(w, static_cast<int>(open.size()))) return false;
         open.push_back({ws.GetChildWindows(w)});
     }

@@ -14,7 +14,8 @@ namespace winops {
 // children and so on. Each window's children are asked for with GetChildWindows right after it
 // is visited, once, in one query. The walk keeps its own stack and a set of the windows visited
 // (with `parent` in it from the start), so it ends and visits each window at most once however
-// deep the tree is and however it changes meanwhile, even when a window moves to another parent.
+// deep the tree is and however it changes meanwhile, even when a window moves to another parent;
+// where the window system says its child lists form a tree, the set is not needed and not kept.
 // The handle 0 is passed over.
 void WalkDescendants(WindowSystem& ws, Hwnd parent, std::vector<Hwnd> windows,
                      const std::function<void(Hwnd window, int depth)>& visit);

@@ -87,16 +87,21 @@ public:
     // Asking ahead, for backends where every query is a round trip to a server. From BeginPrefetch
     // to EndPrefetch such a backend may answer these queries from requests it sent all at once at
     // BeginPrefetch: with Details, GetParent, GetClassName, GetWindowText and GetWindowTask of the
-    // window; with Subtree, GetChildWindows, GetClassName, GetWindowText and GetWindowAttributes of
-    // the window and all its descendants (asked for a whole level at a time). The answers are
-    // those of the moment of BeginPrefetch; EndPrefetch forgets them. Prefetches do not nest. By
-    // default every query asks afresh.
-    enum class Prefetch { Details, Subtree };
+    // window; with Subtree, GetChildWindows, GetClassName and GetWindowText of the window and all
+    // its descendants (asked for a whole level at a time), and with SubtreeWithAttributes their
+    // GetWindowAttributes too. The answers are those of the moment of BeginPrefetch; EndPrefetch
+    // forgets them. Prefetches do not nest. By default every query asks afresh.
+    enum class Prefetch { Details, Subtree, SubtreeWithAttributes };
     virtual void BeginPrefetch(Hwnd hwnd, Prefetch what) {
         static_cast<void>(hwnd);
         static_cast<void>(what);
     }
     virtual void EndPrefetch() {}
+    // True where GetChildWindows answers from one picture of the tree, each window in one list
+    // only and below none of its own descendants (a subtree prefetched so); a walk then needs no
+    // set of the windows it has visited. False by default: the lists are asked one by one, and
+    // the tree may change between them.
+    virtual bool ChildListsFormATree() const { return false; }
 
     // Following the desktop as it changes. A backend that follows the window system's events
     // keeps a mirror of the window tree from the moment SetCapture succeeds until ReleaseCapture,

@@ -14,11 +14,10 @@ namespace winops::x11 {
 namespace {
 
 constexpr std::uint32_t kNone = MirrorNode::kNone;
-constexpr std::size_t kBuildBatch = 4096;
 
 // The build's side of the walk: each window's events chosen before its children are asked for,
 // the answers applied in the server's order among the events that arrive meanwhile, and the
-// clients' processes and the shaped windows' rectangles asked along with the next batch.
+// clients' processes and the shaped windows' rectangles asked along with the next group.
 class BuildStore : public WalkStore {
 public:
     explicit BuildStore(MirrorState& s) : s_(s) {}
@@ -32,7 +31,7 @@ public:
 
     void BeforeTree(Hwnd hwnd) override {
         s_.Select(hwnd);
-        batchIds_.push_back(static_cast<std::uint32_t>(hwnd));
+        groupIds_.push_back(static_cast<std::uint32_t>(hwnd));
     }
 
     void Tree(Hwnd hwnd, unsigned int sequence, const xcb_query_tree_reply_t* tree) override {
@@ -111,8 +110,8 @@ private:
 
     Along AskAlongNow() {
         Along along;
-        along.clients = s_.AskClients(batchIds_);
-        batchIds_.clear();
+        along.clients = s_.AskClients(groupIds_);
+        groupIds_.clear();
         for (auto& [hwnd, kind] : shaped_)
             along.shapes.push_back({hwnd, kind,
                                     {s_.x.get(), xcb_shape_get_rectangles(s_.x.get(), static_cast<xcb_window_t>(hwnd), kind)}});
@@ -167,7 +166,7 @@ private:
     }
 
     MirrorState& s_;
-    std::vector<std::uint32_t> batchIds_;
+    std::vector<std::uint32_t> groupIds_;
     std::vector<std::pair<Hwnd, std::uint8_t>> shaped_;
     std::vector<Found> properties_;
     std::deque<Along> along_;
@@ -209,12 +208,6 @@ std::unique_ptr<X11Mirror> X11Mirror::Build(X11Connection& x, Hwnd top, Properti
     BuildStore store(s);
     store.topOrigin = {c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(top), x.root(), 0, 0)};
     WalkOptions options;
-    // A level of up to a batch costs one round trip. Measured on Xvfb at 50,000 windows on one
-    // level: batches of 4,096 about 0.3 s, the whole level at once about 1 s, 1,024 about 0.5 s.
-    options.batch = kBuildBatch;
-    // On a slow link the batches of a wide level go out together: at 10 ms each way, three in
-    // flight take the build at 50,000 windows from 27 round trips waited for to about the depth.
-    options.batchesInFlight = 3;
     options.listProperties = true;
     options.netWmName = s.atoms.netWmName;
     options.shapes = s.hasShape;
@@ -342,7 +335,7 @@ std::uint32_t MirrorState::NewNode(std::uint32_t id, std::uint32_t parent) {
         nodes.emplace_back();
     }
     nodes[index].id = id;
-    table.Insert(id, index);
+    table.Insert(id, index, NodeId());
     ++clients[ClientOf(id)].windows;
     if (parent != kNone) LinkTop(index, parent);
     return index;
@@ -357,7 +350,7 @@ void MirrorState::RemoveSubtree(std::uint32_t index, bool report) {
         if (report) Report(WindowChange::Kind::Destroyed, current);
         Unlink(current);
         MirrorNode& node = nodes[current];
-        table.Erase(node.id);
+        table.Erase(node.id, NodeId());
         shapes.erase(current);
         if (const auto client = clients.find(ClientOf(node.id)); client != clients.end() && --client->second.windows == 0)
             clients.erase(client);

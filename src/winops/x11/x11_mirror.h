@@ -38,10 +38,9 @@ public:
     enum class Properties { kKept, kAll };
 
     // The mirror of `top`'s subtree (the root's for the whole screen); nullptr where `top` does not
-    // exist. It takes at most the subtree's depth plus 3 round trips (the atoms with the
-    // extensions, a level each, the last levels' shapes and texts), where no level holds more than
-    // 4,096 windows; a wider level is asked 4,096 windows at a time, three such batches in flight,
-    // which the server and xcb get through faster than all of them at once (x11_mirror.cpp). Events that arrive while
+    // exist. It takes about the subtree's depth plus 3 round trips (the atoms with the extensions,
+    // a level each, the last levels' shapes and texts): a wide level goes out in groups, within
+    // the bytes in flight that the walk allows (x11_subtree_walk.h). Events that arrive while
     // it builds are applied among its answers in the server's order; those of others are handed
     // on by the first TakeIn.
     static std::unique_ptr<X11Mirror> Build(X11Connection& x, Hwnd top, Properties properties = Properties::kKept);

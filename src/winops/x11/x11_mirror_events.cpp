@@ -413,7 +413,7 @@ bool MirrorState::ApplyDetails(std::uint32_t index, const WindowDetails& d, bool
         for (const auto& [kind, shaped] : {std::pair<std::uint8_t, bool>{XCB_SHAPE_SK_BOUNDING, extents.bounding_shaped != 0},
                                           std::pair<std::uint8_t, bool>{XCB_SHAPE_SK_CLIP, extents.clip_shaped != 0}}) {
             if (build) {
-                // The rectangles follow with the next batch.
+                // The rectangles follow with the next group.
                 nodes[index].Set(kind == XCB_SHAPE_SK_BOUNDING ? MirrorNode::kBoundingShaped : MirrorNode::kClipShaped, shaped);
             } else if (shaped) {
                 AskShape(index, kind);

@@ -19,7 +19,7 @@
 #include "winops/x11/x11_mirror.h"
 #include "winops/x11/x11_requests.h"
 #include "winops/x11/x11_subtree_walk.h"
-#include "winops/x11/x11_window_table.h"
+#include "winops/window_table.h"
 #include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
@@ -109,7 +109,13 @@ struct MirrorState {
     MirrorState& operator=(const MirrorState&) = delete;
 
     // x11_mirror.cpp: the store.
-    std::uint32_t Find(Hwnd hwnd) const { return hwnd > 0 ? table.Find(static_cast<std::uint32_t>(hwnd)) : MirrorNode::kNone; }
+    // The window id of a node, for the table.
+    auto NodeId() const {
+        return [this](std::uint32_t index) { return nodes[index].id; };
+    }
+    std::uint32_t Find(Hwnd hwnd) const {
+        return hwnd > 0 ? table.Find(static_cast<std::uint32_t>(hwnd), NodeId()) : MirrorNode::kNone;
+    }
     const MirrorNode* FindNode(Hwnd hwnd) const;
     std::uint32_t NewNode(std::uint32_t id, std::uint32_t parent);
     // Removes the window with its subtree, each window reported as destroyed where it was

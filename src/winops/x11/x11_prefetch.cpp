@@ -39,61 +39,70 @@ X11Prefetch X11Prefetch::TakeDetails(DetailsRequest request) {
 // The walk's answers, kept in the prefetch.
 class X11Prefetch::SubtreeStore : public WalkStore {
 public:
-    SubtreeStore(X11Connection& x, X11Prefetch& prefetch, Hwnd top)
-        : x_(x),
-          prefetch_(prefetch),
-          top_(top),
-          atoms_(InternTextAtoms(x)),
-          // Where the top window's inside begins on the screen; its descendants' follow from
-          // their places in their parents.
-          topOrigin_{x.get(), xcb_translate_coordinates(x.get(), static_cast<xcb_window_t>(top), x.root(), 0, 0)} {}
+    SubtreeStore(X11Connection& x, X11Prefetch& prefetch, Hwnd top, bool attributes)
+        : x_(x), prefetch_(prefetch), top_(top), attributes_(attributes), atoms_(InternTextAtoms(x)) {
+        // Where the top window's inside begins on the screen; its descendants' follow from their
+        // places in their parents.
+        if (attributes_)
+            topOrigin_ = {x.get(), xcb_translate_coordinates(x.get(), static_cast<xcb_window_t>(top), x.root(), 0, 0)};
+        prefetch_.tree_ = true;
+        prefetch_.Slot(top);
+    }
 
     WalkOptions Options() const {
         WalkOptions options;
-        options.batch = kSubtreeBatch;
+        options.geometry = attributes_;
         options.netWmName = atoms_.netWmName;
         return options;
     }
 
+    // Each window is asked once, in the list of the parent it was first found in (Tree).
     bool Admit(Hwnd hwnd) override {
-        bool added = false;
-        prefetch_.Slot(hwnd, &added);
-        return added;
+        Answers& answers = prefetch_.answers_[prefetch_.Slot(hwnd)];
+        if (answers.known & kChildren) return false;
+        answers.known |= kChildren;  // its list comes with this walk
+        return true;
     }
 
     void Tree(Hwnd hwnd, unsigned int, const xcb_query_tree_reply_t* tree) override {
         // A window gone answers parent 0 and no children, as the one-by-one queries do.
         const std::uint32_t slot = prefetch_.Slot(hwnd);
-        prefetch_.SetParent(slot, tree ? static_cast<Hwnd>(tree->parent) : 0);
-        std::vector<Hwnd> children;
+        if (attributes_) prefetch_.SetParent(slot, tree ? static_cast<Hwnd>(tree->parent) : 0);
+        // A window already found elsewhere (it moved meanwhile) stays where it was found first.
+        // The new ones take the next slots, one after another: the list is that stretch of them.
+        const auto first = static_cast<std::uint32_t>(prefetch_.answers_.size());
         if (tree) {
             const xcb_window_t* ids = xcb_query_tree_children(tree);
-            for (int k = xcb_query_tree_children_length(tree); k-- > 0;) children.push_back(static_cast<Hwnd>(ids[k]));
+            for (int k = xcb_query_tree_children_length(tree); k-- > 0;) prefetch_.Slot(static_cast<Hwnd>(ids[k]));
         }
-        prefetch_.SetChildren(slot, children);
+        prefetch_.SetChildSlots(slot, first, static_cast<std::uint32_t>(prefetch_.answers_.size()) - first);
     }
 
     void Details(WindowDetails& d) override {
-        if (!origin_) origin_ = Take(std::move(topOrigin_));
         const std::uint32_t slot = prefetch_.Slot(d.hwnd);
-        if (d.gone || !d.geometry || !d.attributes) {
+        if (d.gone || !d.attributes || (attributes_ && !d.geometry)) {
             // A window gone meanwhile has no class, text or attributes, as the one-by-one queries
             // say.
             prefetch_.SetClassName(slot, {});
             prefetch_.SetText(slot, {});
-            prefetch_.SetAttributes(slot, 0, 0, nullptr, nullptr, nullptr);
+            if (attributes_) prefetch_.SetAttributes(slot, 0, 0, nullptr, nullptr, nullptr);
             return;
         }
         const std::optional<std::string> netText = TextFromNetWmName(d.netWmName.get(), atoms_);
         prefetch_.SetText(slot, netText ? *netText : TextFromWmName(d.wmName.get(), atoms_, x_.compoundText()));
         const std::optional<std::string> className = ClassFromWmClass(d.wmClass.get());
         prefetch_.SetClassName(slot, className ? *className : CoreClassName(*d.attributes));
+        if (attributes_) KeepAttributes(slot, d);
+    }
 
+private:
+    void KeepAttributes(std::uint32_t slot, const WindowDetails& d) {
+        if (topOrigin_.sequence()) origin_ = Take(std::move(topOrigin_));
         // Breadth first, a window's parent has come before it: its inside origin is known here.
         std::optional<std::pair<int, int>> inside;
         if (d.hwnd == top_) {
             if (origin_) inside.emplace(origin_->dst_x, origin_->dst_y);
-        } else if (const auto parentInside = prefetch_.InsideOrigin(prefetch_.answers_[slot].parent)) {
+        } else if (const auto parentInside = prefetch_.InsideOrigin(prefetch_.PlacementOf(slot).parent)) {
             inside.emplace(parentInside->first + d.geometry->x + d.geometry->border_width,
                            parentInside->second + d.geometry->y + d.geometry->border_width);
         }
@@ -103,70 +112,86 @@ public:
                                     d.wmClass.get());
     }
 
-private:
     X11Connection& x_;
     X11Prefetch& prefetch_;
     Hwnd top_;
+    bool attributes_;
     TextAtoms atoms_;
     OriginCookie topOrigin_;
     Reply<xcb_translate_coordinates_reply_t> origin_;
 };
 
-X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top) {
+X11Prefetch X11Prefetch::Subtree(X11Connection& x, Hwnd top, bool attributes) {
     X11Prefetch prefetch;
     if (top <= 0) return prefetch;
-    SubtreeStore store(x, prefetch, top);
+    SubtreeStore store(x, prefetch, top, attributes);
     WalkSubtree(x, top, store.Options(), store);
     return prefetch;
 }
 
-std::uint32_t X11Prefetch::Slot(Hwnd hwnd, bool* added) {
-    const auto [at, isNew] = slots_.try_emplace(hwnd, static_cast<std::uint32_t>(answers_.size()));
-    if (isNew) answers_.emplace_back();
-    if (added) *added = isNew;
+std::uint32_t X11Prefetch::Names::Intern(std::string_view name) {
+    const auto [at, added] = numbers_.try_emplace(std::string(name), static_cast<std::uint32_t>(names_.size()));
+    if (added) names_.push_back(&at->first);
     return at->second;
 }
 
-const X11Prefetch::Answers* X11Prefetch::Find(Hwnd hwnd, Known what) const {
-    const auto found = slots_.find(hwnd);
-    if (found == slots_.end()) return nullptr;
-    const Answers& answers = answers_[found->second];
-    return answers.known & what ? &answers : nullptr;
+std::uint32_t X11Prefetch::Slot(Hwnd hwnd, bool* added) {
+    const auto id = static_cast<std::uint32_t>(hwnd);
+    const auto idOf = [this](std::uint32_t slot) { return static_cast<std::uint32_t>(ids_[slot]); };
+    std::uint32_t slot = slots_.Find(id, idOf);
+    if (added) *added = slot == WindowTable::kNone;
+    if (slot == WindowTable::kNone) {
+        slot = static_cast<std::uint32_t>(answers_.size());
+        answers_.Grow(1);
+        ids_.Append(&hwnd, 1);
+        slots_.Insert(id, slot, idOf);
+    }
+    return slot;
+}
+
+std::uint32_t X11Prefetch::FindSlot(Hwnd hwnd, Known what) const {
+    const std::uint32_t slot =
+        slots_.Find(static_cast<std::uint32_t>(hwnd), [this](std::uint32_t s) { return static_cast<std::uint32_t>(ids_[s]); });
+    if (slot == WindowTable::kNone || !(answers_[slot].known & what)) return WindowTable::kNone;
+    return slot;
+}
+
+X11Prefetch::Placement& X11Prefetch::PlacementOf(std::uint32_t slot) {
+    if (placements_.size() < answers_.size()) placements_.Grow(answers_.size() - placements_.size());
+    return placements_[slot];
 }
 
 void X11Prefetch::SetParent(std::uint32_t slot, Hwnd parent) {
-    answers_[slot].parent = parent;
+    PlacementOf(slot).parent = parent;
     answers_[slot].known |= kParent;
 }
 
-void X11Prefetch::SetChildren(std::uint32_t slot, const std::vector<Hwnd>& children) {
-    answers_[slot].children = {static_cast<std::uint32_t>(children_.size()), static_cast<std::uint32_t>(children.size())};
-    children_.insert(children_.end(), children.begin(), children.end());
+void X11Prefetch::SetChildSlots(std::uint32_t slot, std::uint32_t first, std::uint32_t count) {
+    answers_[slot].children = {first, count};
     answers_[slot].known |= kChildren;
 }
 
 void X11Prefetch::SetClassName(std::uint32_t slot, std::string_view name) {
-    answers_[slot].className = {static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(name.size())};
-    texts_.append(name);
+    answers_[slot].className = names_.Intern(name);
     answers_[slot].known |= kClassName;
 }
 
 void X11Prefetch::SetText(std::uint32_t slot, std::string_view text) {
     answers_[slot].text = {static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size())};
-    texts_.append(text);
+    texts_.Append(text.data(), text.size());
     answers_[slot].known |= kText;
 }
 
 void X11Prefetch::SetTask(std::uint32_t slot, Htask task) {
-    answers_[slot].task = task;
+    tasks_.emplace_back(slot, task);
     answers_[slot].known |= kTask;
 }
 
 void X11Prefetch::SetAttributes(std::uint32_t slot, int insideX, int insideY, const xcb_get_geometry_reply_t* geometry,
                                 const xcb_get_window_attributes_reply_t* attributes,
                                 const xcb_get_property_reply_t* wmClass) {
-    Answers& a = answers_[slot];
-    a.known |= kAttributes;
+    answers_[slot].known |= kAttributes;
+    Placement& a = PlacementOf(slot);
     a.state = 0;
     if (!geometry || !attributes) return;
     const Rect outer = OuterRectAt(insideX, insideY, *geometry);
@@ -177,61 +202,65 @@ void X11Prefetch::SetAttributes(std::uint32_t slot, int insideX, int insideY, co
     a.border = geometry->border_width;
     a.state = static_cast<std::uint8_t>(static_cast<std::uint8_t>(MapStateOf(*attributes)) | kExists);
     if (const std::optional<std::string> instance = InstanceFromWmClass(wmClass)) {
-        a.instance = {static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(instance->size())};
-        texts_.append(*instance);
+        a.instance = names_.Intern(*instance);
         a.state |= kHasInstance;
     }
     if (ClassFromWmClass(wmClass)) a.state |= kOwnClass;
 }
 
 std::optional<std::pair<int, int>> X11Prefetch::InsideOrigin(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd, kAttributes);
-    if (!a || !(a->state & kExists)) return std::nullopt;
-    return std::pair<int, int>{a->left + a->border, a->top + a->border};
+    const std::uint32_t slot = FindSlot(hwnd, kAttributes);
+    if (slot == WindowTable::kNone) return std::nullopt;
+    const Placement& a = placements_[slot];
+    if (!(a.state & kExists)) return std::nullopt;
+    return std::pair<int, int>{a.left + a.border, a.top + a.border};
 }
 
 std::optional<bool> X11Prefetch::Attributes(Hwnd hwnd, WindowAttributes& attributes) const {
-    const Answers* a = Find(hwnd, kAttributes);
-    if (!a) return std::nullopt;
+    const std::uint32_t slot = FindSlot(hwnd, kAttributes);
+    if (slot == WindowTable::kNone) return std::nullopt;
+    const Placement& a = placements_[slot];
     attributes = {};
-    if (!(a->state & kExists)) return false;
-    const int outerWidth = a->width + 2 * a->border;
-    const int outerHeight = a->height + 2 * a->border;
-    attributes.outer = {a->left, a->top, a->left + outerWidth, a->top + outerHeight};
-    attributes.borderWidth = a->border;
-    attributes.mapState = static_cast<MapState>(a->state & kMapStateBits);
-    if (a->state & kHasInstance) attributes.instance = std::string(texts_, a->instance.begin, a->instance.length);
-    attributes.ownClass = (a->state & kOwnClass) != 0;
+    if (!(a.state & kExists)) return false;
+    const int outerWidth = a.width + 2 * a.border;
+    const int outerHeight = a.height + 2 * a.border;
+    attributes.outer = {a.left, a.top, a.left + outerWidth, a.top + outerHeight};
+    attributes.borderWidth = a.border;
+    attributes.mapState = static_cast<MapState>(a.state & kMapStateBits);
+    if (a.state & kHasInstance) attributes.instance = std::string(names_.Name(a.instance));
+    attributes.ownClass = (a.state & kOwnClass) != 0;
     return true;
 }
 
 std::optional<Hwnd> X11Prefetch::Parent(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd, kParent);
-    return a ? std::optional<Hwnd>(a->parent) : std::nullopt;
+    const std::uint32_t slot = FindSlot(hwnd, kParent);
+    return slot == WindowTable::kNone ? std::nullopt : std::optional<Hwnd>(placements_[slot].parent);
 }
 
 std::optional<Htask> X11Prefetch::Task(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd, kTask);
-    return a ? std::optional<Htask>(a->task) : std::nullopt;
+    const std::uint32_t slot = FindSlot(hwnd, kTask);
+    for (const auto& [taskSlot, task] : tasks_)
+        if (slot != WindowTable::kNone && taskSlot == slot) return task;
+    return std::nullopt;
 }
 
 std::optional<std::vector<Hwnd>> X11Prefetch::Children(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd, kChildren);
-    if (!a) return std::nullopt;
-    const auto begin = children_.begin() + a->children.begin;
-    return std::vector<Hwnd>(begin, begin + a->children.length);
+    const std::uint32_t slot = FindSlot(hwnd, kChildren);
+    if (slot == WindowTable::kNone) return std::nullopt;
+    const Hwnd* begin = ids_.data() + answers_[slot].children.begin;
+    return std::vector<Hwnd>(begin, begin + answers_[slot].children.length);
 }
 
 std::optional<std::string_view> X11Prefetch::ClassName(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd, kClassName);
-    if (!a) return std::nullopt;
-    return std::string_view(texts_).substr(a->className.begin, a->className.length);
+    const std::uint32_t slot = FindSlot(hwnd, kClassName);
+    if (slot == WindowTable::kNone) return std::nullopt;
+    return names_.Name(answers_[slot].className);
 }
 
 std::optional<std::string_view> X11Prefetch::WindowText(Hwnd hwnd) const {
-    const Answers* a = Find(hwnd, kText);
-    if (!a) return std::nullopt;
-    return std::string_view(texts_).substr(a->text.begin, a->text.length);
+    const std::uint32_t slot = FindSlot(hwnd, kText);
+    if (slot == WindowTable::kNone) return std::nullopt;
+    return std::string_view(texts_.data() + answers_[slot].text.begin, answers_[slot].text.length);
 }
 
 }  // namespace winops::x11

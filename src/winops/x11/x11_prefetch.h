@@ -10,30 +10,27 @@
 #include <utility>
 #include <vector>
 
+#include "winops/pod_array.h"
 #include "winops/records.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_requests.h"
+#include "winops/window_table.h"
 
 namespace winops::x11 {
 
 // What the server said of some windows at one moment. Details asks for one window's parent,
 // class, text and task together: one round trip. Subtree asks for the child lists, classes, texts
-// and attributes (geometry, map state, WM_CLASS instance) of a window and all its descendants
-// with the subtree walk (x11_subtree_walk.h), breadth first, in batches of kSubtreeBatch windows:
-// every request of a batch is sent before the first of its replies is awaited, and the next batch
-// as soon as this one's child lists are in.
+// and, where wanted, attributes (geometry, map state, WM_CLASS instance) of a window and all its descendants
+// with the subtree walk (x11_subtree_walk.h), breadth first, a level about a round trip, the next
+// asked as soon as a group's child lists are in, within the walk's bytes in flight, so what waits
+// in memory of the replies stays the same for any size of tree.
 // A window's screen position is its parent's inside origin plus its own place in the parent, so
-// only the top window's is asked of the server. A batch's replies are all the server holds ready
-// for us at a time, so what waits in memory stays the same for any size of tree; what is kept is
-// kept compactly, the texts and child lists of all windows in one store each.
+// only the top window's is asked of the server. What is kept is kept compactly: a record of 24
+// bytes a window (44 with the attributes), a window's children in slots one after another, the
+// texts of all windows in one store, every class name and instance once.
 // A question the prefetch holds no answer for gives nullopt; ask the server then.
 class X11Prefetch {
 public:
-    // Measured on Xvfb at 50,000 windows: the whole walk in about 14 MB, the attributes included;
-    // smaller batches cost noticeably more time (1,024: about one and a half times), larger ones
-    // more memory.
-    static constexpr std::size_t kSubtreeBatch = 4096;
-
     static X11Prefetch Details(X11Connection& x, Hwnd hwnd);
     // Details in two steps, so that other questions can share its round trip.
     struct DetailsRequest {
@@ -45,7 +42,9 @@ public:
     };
     static DetailsRequest AskDetails(X11Connection& x, Hwnd hwnd);
     static X11Prefetch TakeDetails(DetailsRequest request);
-    static X11Prefetch Subtree(X11Connection& x, Hwnd top);
+    // With `attributes`, GetWindowAttributes's answers too: the places and sizes cost a request
+    // and 20 bytes a window more.
+    static X11Prefetch Subtree(X11Connection& x, Hwnd top, bool attributes);
 
     std::optional<Hwnd> Parent(Hwnd hwnd) const;
     std::optional<Htask> Task(Hwnd hwnd) const;
@@ -55,32 +54,53 @@ public:
     std::optional<std::string_view> WindowText(Hwnd hwnd) const;
     // nullopt where nothing is known; else whether the window was there, `attributes` filled if so.
     std::optional<bool> Attributes(Hwnd hwnd, WindowAttributes& attributes) const;
+    // True for a subtree: each window is in the child list of the parent it was first found in,
+    // and in no other.
+    bool ChildListsFormATree() const { return tree_; }
 
 private:
     class SubtreeStore;
-    // A stretch of the store of texts or of child lists.
+    // A stretch of the store of texts, or of slots.
     struct Stretch {
         std::uint32_t begin = 0;
         std::uint32_t length = 0;
     };
     enum Known : std::uint8_t { kParent = 1, kChildren = 2, kClassName = 4, kText = 8, kTask = 16, kAttributes = 32 };
+    // One window's answers, 24 bytes: a subtree holds one for every window, and little else.
+    struct Answers {
+        Stretch children, text;
+        std::uint32_t className;  // a number in names_
+        std::uint8_t known;
+    };
     // What `state` holds besides the map state, in its low two bits.
     enum State : std::uint8_t { kMapStateBits = 3, kExists = 4, kHasInstance = 8, kOwnClass = 16 };
-    struct Answers {
-        Hwnd parent = 0;
-        Htask task = 0;
-        Stretch children, className, text, instance;
-        // The attributes: the outer top-left corner on the screen, the inside's size, the border.
-        std::int32_t left = 0, top = 0;
-        std::uint16_t width = 0, height = 0, border = 0;
-        std::uint8_t state = 0;
-        std::uint8_t known = 0;
+    // A window's parent and attributes, kept beside the answers only where they are asked.
+    struct Placement {
+        Hwnd parent;
+        std::uint32_t instance;  // a number in names_
+        // The outer top-left corner on the screen, the inside's size, the border.
+        std::int32_t left, top;
+        std::uint16_t width, height, border;
+        std::uint8_t state;
     };
+    // The class names and instances, each kept once: most windows share theirs with many others.
+    class Names {
+    public:
+        std::uint32_t Intern(std::string_view name);
+        std::string_view Name(std::uint32_t number) const { return *names_[number]; }
+
+    private:
+        std::unordered_map<std::string, std::uint32_t> numbers_;
+        std::vector<const std::string*> names_;  // the keys of numbers_, which stay where they are
+    };
+
     // The answers of a window, made empty when it is new; `added` tells which.
     std::uint32_t Slot(Hwnd hwnd, bool* added = nullptr);
-    const Answers* Find(Hwnd hwnd, Known what) const;
+    // The slot of a window whose answer `what` is known; WindowTable::kNone where it is not.
+    std::uint32_t FindSlot(Hwnd hwnd, Known what) const;
     void SetParent(std::uint32_t slot, Hwnd parent);
-    void SetChildren(std::uint32_t slot, const std::vector<Hwnd>& children);
+    // The children are the windows of slots first to first + count - 1.
+    void SetChildSlots(std::uint32_t slot, std::uint32_t first, std::uint32_t count);
     void SetClassName(std::uint32_t slot, std::string_view name);
     void SetText(std::uint32_t slot, std::string_view text);
     void SetTask(std::uint32_t slot, Htask task);
@@ -88,13 +108,18 @@ private:
     // replies: the window is gone.
     void SetAttributes(std::uint32_t slot, int insideX, int insideY, const xcb_get_geometry_reply_t* geometry,
                        const xcb_get_window_attributes_reply_t* attributes, const xcb_get_property_reply_t* wmClass);
+    Placement& PlacementOf(std::uint32_t slot);
     // Where the inside of a window whose attributes are known begins on the screen.
     std::optional<std::pair<int, int>> InsideOrigin(Hwnd hwnd) const;
 
-    std::unordered_map<Hwnd, std::uint32_t> slots_;
-    std::vector<Answers> answers_;
-    std::vector<Hwnd> children_;
-    std::string texts_;
+    WindowTable slots_;
+    PodArray<Answers> answers_;
+    PodArray<Placement> placements_;  // none, or as many as answers_
+    bool tree_ = false;
+    PodArray<Hwnd> ids_;  // the window of each slot
+    PodArray<char> texts_;
+    Names names_;
+    std::vector<std::pair<std::uint32_t, Htask>> tasks_;  // a Details prefetch's one window
 };
 
 }  // namespace winops::x11

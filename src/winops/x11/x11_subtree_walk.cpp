@@ -1,10 +1,12 @@
-// The pipelined walk of a window's subtree: a batch of windows asked at once, the next as soon as its child lists are in.
+// The pipelined walk of a window's subtree: groups of windows asked together, the next as soon as a group's child lists are in.
 #include "winops/x11/x11_subtree_walk.h"
 
 #include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
+
+#include "winops/pod_array.h"
 
 namespace winops::x11 {
 
@@ -21,7 +23,7 @@ DetailCookies AskDetailCookies(X11Connection& x, Hwnd hwnd, const WalkOptions& o
         cookies.netWmName = AskTextProperty(x, hwnd, options.netWmName);
         cookies.wmName = AskTextProperty(x, hwnd, XCB_ATOM_WM_NAME);
     }
-    cookies.geometry = {c, xcb_get_geometry(c, window)};
+    if (options.geometry) cookies.geometry = {c, xcb_get_geometry(c, window)};
     cookies.attributes = {c, xcb_get_window_attributes(c, window)};
     // Only whether it is there: no byte of its value.
     if (options.wmState != XCB_ATOM_NONE && !options.listProperties)
@@ -31,6 +33,15 @@ DetailCookies AskDetailCookies(X11Connection& x, Hwnd hwnd, const WalkOptions& o
         cookies.inputShape = {c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT)};
     }
     return cookies;
+}
+
+std::size_t RequestBytesPerWindow(const WalkOptions& options) {
+    // The core requests' sizes: QueryTree, GetGeometry, GetWindowAttributes and ListProperties 8
+    // bytes, GetProperty 24; SHAPE's QueryExtents 8, GetRectangles 12.
+    std::size_t bytes = 8 + 8 + (options.geometry ? 8 : 0);
+    bytes += options.listProperties ? 8 : 3 * 24 + (options.wmState != XCB_ATOM_NONE ? 24 : 0);
+    if (options.shapes) bytes += 8 + 12;
+    return bytes;
 }
 
 WindowDetails TakeDetailCookies(Hwnd hwnd, DetailCookies cookies) {
@@ -56,55 +67,70 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
         TreeCookie tree;
         DetailCookies details;
     };
-    // The windows still to be asked, breadth first: each batch's child lists join the end.
-    std::vector<Hwnd> waiting{top};
-    std::size_t nextWaiting = 0;
+    struct Group {
+        std::vector<Asked> windows;
+        std::size_t bytes = 0;
+    };
+    const std::size_t perWindow = RequestBytesPerWindow(options);
+    // A few groups share the bytes in flight, so that the next goes out as soon as one is read.
+    constexpr std::size_t kGroupsInFlight = 4;
+    const std::size_t groupWindows = std::max<std::size_t>(options.requestBytesInFlight / kGroupsInFlight / perWindow, 1);
+    // The windows still to be asked, breadth first, from `next` on: each group's child lists join
+    // the end. Four bytes a window of the widest level at most.
+    PodArray<Hwnd> waiting;
+    waiting.Append(&top, 1);
+    std::size_t next = 0;
+    std::deque<Group> inFlight;
+    std::size_t bytesInFlight = 0;
     // Asks for the next windows admitted: all the child lists, then all the rest.
-    auto askBatch = [&] {
-        std::vector<Asked> asked;
-        while (nextWaiting < waiting.size() && asked.size() < options.batch) {
-            const Hwnd hwnd = waiting[nextWaiting++];
+    const auto askGroup = [&] {
+        Group group;
+        while (next < waiting.size() && group.windows.size() < groupWindows) {
+            const Hwnd hwnd = waiting[next++];
             if (!store.Admit(hwnd)) continue;
             store.BeforeTree(hwnd);
-            asked.push_back({hwnd, AskTree(x, hwnd), {}});
+            group.windows.push_back({hwnd, AskTree(x, hwnd), {}});
         }
-        waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(nextWaiting));
-        nextWaiting = 0;
-        for (Asked& a : asked) a.details = AskDetailCookies(x, a.hwnd, options);
-        if (!asked.empty()) store.AskAlong();
-        return asked;
+        if (next * 2 > waiting.size()) waiting.EraseFront(std::exchange(next, 0));
+        for (Asked& a : group.windows) a.details = AskDetailCookies(x, a.hwnd, options);
+        if (!group.windows.empty()) store.AskAlong();
+        group.bytes = group.windows.size() * perWindow;
+        return group;
     };
-
-    std::deque<std::vector<Asked>> inFlight;
     const auto topUp = [&] {
-        while (inFlight.size() < std::max<std::size_t>(options.batchesInFlight, 1)) {
-            std::vector<Asked> asked = askBatch();
-            if (asked.empty()) return;
-            inFlight.push_back(std::move(asked));
+        while (next < waiting.size() && (inFlight.empty() || bytesInFlight + groupWindows * perWindow <= options.requestBytesInFlight)) {
+            Group group = askGroup();
+            if (group.windows.empty()) return;
+            bytesInFlight += group.bytes;
+            inFlight.push_back(std::move(group));
         }
     };
     topUp();
     while (!inFlight.empty()) {
-        // Every reply is taken in the order asked: the oldest batch's child lists, its details,
+        // Every reply is taken in the order asked: the oldest group's child lists, its details,
         // then what was asked along with it.
-        std::vector<Asked> batch = std::move(inFlight.front());
+        Group group = std::move(inFlight.front());
         inFlight.pop_front();
-        // The child lists first, so that the next batch is asked at once.
-        std::vector<bool> gone(batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            const unsigned int sequence = batch[i].tree.sequence();
-            const auto tree = Take(std::move(batch[i].tree));
+        std::vector<bool> gone(group.windows.size());
+        for (std::size_t i = 0; i < group.windows.size(); ++i) {
+            Asked& a = group.windows[i];
+            const unsigned int sequence = a.tree.sequence();
+            const auto tree = Take(std::move(a.tree));
             gone[i] = !tree;
-            store.Tree(batch[i].hwnd, sequence, tree.get());
+            store.Tree(a.hwnd, sequence, tree.get());
             if (!tree) continue;
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
             // Read backwards: query_tree lists the bottom of the stacking order first.
-            for (int k = xcb_query_tree_children_length(tree.get()); k-- > 0;)
-                waiting.push_back(static_cast<Hwnd>(children[k]));
+            for (int k = xcb_query_tree_children_length(tree.get()); k-- > 0;) {
+                const auto child = static_cast<Hwnd>(children[k]);
+                waiting.Append(&child, 1);
+            }
         }
+        // The children go out before this group's details are read.
+        bytesInFlight -= group.bytes;
         topUp();
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            WindowDetails details = TakeDetailCookies(batch[i].hwnd, std::move(batch[i].details));
+        for (std::size_t i = 0; i < group.windows.size(); ++i) {
+            WindowDetails details = TakeDetailCookies(group.windows[i].hwnd, std::move(group.windows[i].details));
             details.gone = gone[i];
             store.Details(details);
         }

@@ -1,11 +1,10 @@
-// The pipelined walk of a window's subtree: a batch of windows asked at once, the next as soon as its child lists are in.
+// The pipelined walk of a window's subtree: groups of windows asked together, the next as soon as a group's child lists are in.
 #pragma once
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstddef>
-#include <limits>
 
 #include "winops/records.h"
 #include "winops/x11/x11_connection.h"
@@ -14,22 +13,27 @@
 
 namespace winops::x11 {
 
-// What the walk asks of every window besides its child list: the geometry and the core
-// attributes always; WM_CLASS, _NET_WM_NAME and WM_NAME outright, or the list of the window's
+// What the walk asks of every window besides its child list: the core attributes always, the
+// geometry where the options say so; WM_CLASS, _NET_WM_NAME and WM_NAME outright, or the list of the window's
 // properties instead (a caller that asks the values only of the windows that have them: most
 // windows have none, and every request costs the server a write of its own); WM_STATE and the
 // SHAPE extension's extents and input rectangles where the options say so.
 struct WalkOptions {
-    // At most this many windows asked together; without a limit, a whole level at a time.
-    std::size_t batch = std::numeric_limits<std::size_t>::max();
-    // Batches asked before the first of them is read: the windows of one level do not wait for
-    // each other, so on a slow link the next batches go out while the server answers the first.
-    std::size_t batchesInFlight = 1;
+    // The bytes of the requests sent whose replies have not all been taken, at most (one group of
+    // windows goes out even where it alone is more). The server's replies to them wait in the
+    // socket and in xcb's queue, so this bounds what they take of memory however wide a level is;
+    // and it is well above what a slow link carries in one round trip, so a level still costs about
+    // one. MEASURE
+    std::size_t requestBytesInFlight = std::size_t{256} << 10;
+    bool geometry = true;  // GetGeometry: a caller that keeps no place or size goes without
     bool listProperties = false;
     xcb_atom_t netWmName = XCB_ATOM_NONE;
     xcb_atom_t wmState = XCB_ATOM_NONE;  // asked where not NONE (and the properties not listed)
     bool shapes = false;                  // the server must have SHAPE
 };
+
+// The bytes of the requests AskDetailCookies and the child list send for one window.
+std::size_t RequestBytesPerWindow(const WalkOptions& options);
 
 // The requests for one window's details, sent together.
 struct DetailCookies {
@@ -68,22 +72,23 @@ public:
     // that no child made later goes unnoticed).
     virtual void BeforeTree(Hwnd hwnd) { static_cast<void>(hwnd); }
     // The child list (null: the window has gone), request `sequence`'s answer; the children are
-    // walked after this batch, top of the stacking order first.
+    // walked after this group, top of the stacking order first.
     virtual void Tree(Hwnd hwnd, unsigned int sequence, const xcb_query_tree_reply_t* tree) = 0;
-    // After a batch's requests have gone: what is asked along with them.
+    // After a group's requests have gone: what is asked along with them.
     virtual void AskAlong() {}
-    // A window's details, in the order asked, after the next batch has been asked.
+    // A window's details, in the order asked, after the next groups have been asked.
     virtual void Details(WindowDetails& details) = 0;
-    // After a batch's details: the answers to what AskAlong asked with it.
+    // After a group's details: the answers to what AskAlong asked with it.
     virtual void TakeAlong() {}
 };
 
-// Walks `top` and all its descendants breadth first. Each batch's child lists are asked first,
-// then the details of every window of it, so that the child lists can be taken first and every
-// reply is still taken in the order asked (xcb finds a reply taken out of order only by searching
-// all those it holds); as many batches as the options let are asked before the first is read, and
-// the next as soon as one's child lists are in, so that the server answers it while the details
-// are read. Without a batch limit, the walk costs one round trip a level.
+// Walks `top` and all its descendants breadth first, in groups of windows asked together: a
+// group's child lists first, then the details of every window of it, so that the child lists can
+// be taken first and every reply is still taken in the order asked (xcb finds a reply taken out
+// of order only by searching all those it holds). Groups are asked while the requests in flight
+// stay within the options' bytes: the children of a group are asked as soon as its child lists
+// are in, before its details are read, so the next level goes out while the server answers this
+// one, and the walk costs about one round trip a level.
 void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkStore& store);
 
 }  // namespace winops::x11

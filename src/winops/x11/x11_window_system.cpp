@@ -277,10 +277,14 @@ void X11WindowSystem::BeginPrefetch(Hwnd hwnd, Prefetch what) {
             return;
         }
     }
-    prefetch_ = what == Prefetch::Details ? X11Prefetch::Details(*x_, hwnd) : X11Prefetch::Subtree(*x_, hwnd);
+    prefetch_ = what == Prefetch::Details
+                    ? X11Prefetch::Details(*x_, hwnd)
+                    : X11Prefetch::Subtree(*x_, hwnd, what == Prefetch::SubtreeWithAttributes);
 }
 
 void X11WindowSystem::EndPrefetch() { prefetch_.reset(); }
+
+bool X11WindowSystem::ChildListsFormATree() const { return prefetch_ && prefetch_->ChildListsFormATree(); }
 
 std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input) {
     auto connection = X11Connection::Open();

@@ -62,6 +62,7 @@ public:
     bool FileNamesIgnoreCase() const override { return false; }
 
     void BeginPrefetch(Hwnd hwnd, Prefetch what) override;
+    bool ChildListsFormATree() const override;
     void EndPrefetch() override;
 
     bool Watch(Hwnd top) override;

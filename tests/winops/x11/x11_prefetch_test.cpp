@@ -11,6 +11,7 @@
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_prefetch.h"
 #include "winops/x11/x11_queries.h"
+#include "winops/x11/x11_subtree_walk.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ protected:
 };
 
 TEST_F(X11PrefetchTest, a_subtree_holds_each_windows_children_class_and_text_as_asked_one_by_one) {
-    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, top_);
+    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, top_, true);
     const std::vector<Hwnd> seen = ExpectAsAskedOneByOne(prefetch, top_);
     EXPECT_EQ(seen.size(), 1u + 4u + 6u + 1u);
     EXPECT_EQ(WindowText(prefetch, top_), "\xC3\x84rger");
@@ -127,11 +128,14 @@ TEST_F(X11PrefetchTest, a_subtree_holds_each_windows_children_class_and_text_as_
     }
 }
 
-// A tree of several batches, a level of it spread over more than one, with and without WM_CLASS
-// (those without take their core class from the attributes asked in the same batch).
-TEST_F(X11PrefetchTest, a_subtree_larger_than_a_batch_is_held_whole) {
+// A tree of more windows than the walk has in flight at once, a level of it spread over several
+// groups, with and without WM_CLASS (those without take their core class from the attributes
+// asked in the same group).
+TEST_F(X11PrefetchTest, a_subtree_larger_than_the_walk_has_in_flight_is_held_whole) {
     constexpr int kChildren = 3;
-    const int grandchildren = static_cast<int>(X11Prefetch::kSubtreeBatch) * 2 / kChildren + 7;
+    const winops::x11::WalkOptions walk;
+    const int inFlight = static_cast<int>(walk.requestBytesInFlight / winops::x11::RequestBytesPerWindow(walk));
+    const int grandchildren = inFlight * 2 / kChildren + 7;
     const Hwnd top = Make(maker_->root(), "Gross", "Viele");
     for (int i = 0; i < kChildren; ++i) {
         const Hwnd child = Make(static_cast<xcb_window_t>(top), "Kind", "Kind " + std::to_string(i));
@@ -139,7 +143,7 @@ TEST_F(X11PrefetchTest, a_subtree_larger_than_a_batch_is_held_whole) {
             Make(static_cast<xcb_window_t>(child), j % 3 ? "Enkel" : "", j % 2 ? "Enkel " + std::to_string(j) : "");
     }
     maker_->Sync();
-    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, top);
+    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, top, true);
     EXPECT_EQ(ExpectAsAskedOneByOne(prefetch, top).size(), 1u + kChildren + kChildren * grandchildren);
 }
 
@@ -180,7 +184,7 @@ TEST_F(X11PrefetchTest, a_subtree_falls_back_to_the_core_class_and_wm_name_where
         made.push_back(static_cast<Hwnd>(w));
     }
     maker_->Sync();
-    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, parent);
+    const X11Prefetch prefetch = X11Prefetch::Subtree(*x_, parent, false);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(ClassName(prefetch, made[i]), cases[i].className);
@@ -213,7 +217,7 @@ TEST_F(X11PrefetchTest, a_gone_window_answers_as_gone) {
     EXPECT_EQ(ClassName(details, gone), "");
     EXPECT_EQ(WindowText(details, gone), "");
     EXPECT_EQ(details.Task(gone), 0);
-    const X11Prefetch subtree = X11Prefetch::Subtree(*x_, gone);
+    const X11Prefetch subtree = X11Prefetch::Subtree(*x_, gone, true);
     EXPECT_EQ(Children(subtree, gone), std::vector<Hwnd>{});
     EXPECT_EQ(ClassName(subtree, gone), "");
 }

@@ -76,7 +76,7 @@ TEST_P(CompoundTextTitle, comes_back_in_utf8_one_by_one_and_prefetched) {
     const fensterlot::testing::TestWindows helper({"--compound-text-title", c.wm_name});
     const auto window = static_cast<Hwnd>(helper.Id("top"));
     EXPECT_EQ(QueryWindowText(x(), window), c.expected);
-    const X11Prefetch prefetch = X11Prefetch::Subtree(x(), window);
+    const X11Prefetch prefetch = X11Prefetch::Subtree(x(), window, false);
     const std::optional<std::string_view> prefetched = prefetch.WindowText(window);
     ASSERT_TRUE(prefetched.has_value());
     EXPECT_EQ(*prefetched, c.expected);

@@ -89,7 +89,7 @@ TEST(X11WindowAttributesTest, the_subtree_prefetch_holds_them_as_asked_one_by_on
     x->Sync();
     const auto top = static_cast<Hwnd>(helper.Id("top"));
     const long before = counter.RoundTrips();
-    const X11Prefetch prefetch = X11Prefetch::Subtree(*x, top);
+    const X11Prefetch prefetch = X11Prefetch::Subtree(*x, top, true);
     const long levels = 1 + 9;  // the top, and the chain below it
     EXPECT_LE(counter.RoundTrips() - before, levels + 5);
 
