@@ -2,6 +2,7 @@
 #include "winops/x11/x11_subtree_walk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -74,7 +75,13 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
     const std::size_t perWindow = RequestBytesPerWindow(options);
     // A few groups share the bytes in flight, so that the next goes out as soon as one is read.
     constexpr std::size_t kGroupsInFlight = 4;
-    const std::size_t groupWindows = std::max<std::size_t>(options.requestBytesInFlight / kGroupsInFlight / perWindow, 1);
+    std::size_t budget = options.requestBytesInFlight;
+    std::size_t groupWindows = 0;
+    const auto setBudget = [&](std::size_t bytes) {
+        budget = bytes;
+        groupWindows = std::max<std::size_t>(budget / kGroupsInFlight / perWindow, 1);
+    };
+    setBudget(options.requestBytesInFlight);
     // The windows still to be asked, breadth first, from `next` on: each group's child lists join
     // the end. Four bytes a window of the widest level at most.
     PodArray<Hwnd> waiting;
@@ -82,6 +89,7 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
     std::size_t next = 0;
     std::deque<Group> inFlight;
     std::size_t bytesInFlight = 0;
+    bool measured = false;
     // Asks for the next windows admitted: all the child lists, then all the rest.
     const auto askGroup = [&] {
         Group group;
@@ -98,7 +106,7 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
         return group;
     };
     const auto topUp = [&] {
-        while (next < waiting.size() && (inFlight.empty() || bytesInFlight + groupWindows * perWindow <= options.requestBytesInFlight)) {
+        while (next < waiting.size() && (inFlight.empty() || bytesInFlight + groupWindows * perWindow <= budget)) {
             Group group = askGroup();
             if (group.windows.empty()) return;
             bytesInFlight += group.bytes;
@@ -111,6 +119,11 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
         // then what was asked along with it.
         Group group = std::move(inFlight.front());
         inFlight.pop_front();
+        // The first group is the top window alone: its child list takes one round trip, which
+        // tells how far away the server is. A far one gets more bytes in flight, as many as it
+        // takes to keep the link busy for a round trip at the pace the answers are read.
+        const bool first = !measured;
+        const auto asked = std::chrono::steady_clock::now();
         std::vector<bool> gone(group.windows.size());
         for (std::size_t i = 0; i < group.windows.size(); ++i) {
             Asked& a = group.windows[i];
@@ -125,6 +138,12 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
                 const auto child = static_cast<Hwnd>(children[k]);
                 waiting.Append(&child, 1);
             }
+        }
+        if (first) {
+            measured = true;
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+            const double link = seconds * static_cast<double>(options.bytesPerSecondRead);
+            setBudget(std::clamp(static_cast<std::size_t>(link), options.requestBytesInFlight, options.mostRequestBytesInFlight));
         }
         // The children go out before this group's details are read.
         bytesInFlight -= group.bytes;

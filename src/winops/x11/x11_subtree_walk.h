@@ -20,11 +20,17 @@ namespace winops::x11 {
 // SHAPE extension's extents and input rectangles where the options say so.
 struct WalkOptions {
     // The bytes of the requests sent whose replies have not all been taken, at most (one group of
-    // windows goes out even where it alone is more). The server's replies to them wait in the
-    // socket and in xcb's queue, so this bounds what they take of memory however wide a level is;
-    // and it is well above what a slow link carries in one round trip, so a level still costs about
-    // one. MEASURE
+    // windows goes out even where it alone is more). xcb reads the server's replies into its queue
+    // while it waits to write, so on a near server most of what is in flight is in our memory:
+    // this bounds it however wide a level is. Measured on Xvfb, fensterlot-info tree of 111,111
+    // windows: peak resident set 13.6 MiB at 256 KiB, 21 MiB at 1 MiB, 47 MiB at 4 MiB, and no
+    // faster for more.
     std::size_t requestBytesInFlight = std::size_t{256} << 10;
+    // Over a far server, what is in flight is mostly on the way: the bytes in flight grow to what
+    // the requests of one round trip (timed on the first, the top window's child list) come to at
+    // this pace of reading the answers, up to the most.
+    std::size_t bytesPerSecondRead = std::size_t{64} << 20;
+    std::size_t mostRequestBytesInFlight = std::size_t{16} << 20;
     bool geometry = true;  // GetGeometry: a caller that keeps no place or size goes without
     bool listProperties = false;
     xcb_atom_t netWmName = XCB_ATOM_NONE;
