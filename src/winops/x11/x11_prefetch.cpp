@@ -42,9 +42,11 @@ public:
     SubtreeStore(X11Connection& x, X11Prefetch& prefetch, Hwnd top, bool attributes)
         : x_(x), prefetch_(prefetch), top_(top), attributes_(attributes), atoms_(InternTextAtoms(x)) {
         // Where the top window's inside begins on the screen; its descendants' follow from their
-        // places in their parents.
-        if (attributes_)
-            topOrigin_ = {x.get(), xcb_translate_coordinates(x.get(), static_cast<xcb_window_t>(top), x.root(), 0, 0)};
+        // places in their parents. The top window's attributes are kept in any case: whether it
+        // exists, and its rectangle, come with the walk's first round trip.
+        const auto window = static_cast<xcb_window_t>(top);
+        topOrigin_ = {x.get(), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0)};
+        if (!attributes_) topGeometry_ = {x.get(), xcb_get_geometry(x.get(), window)};
         prefetch_.tree_ = true;
         prefetch_.Slot(top);
     }
@@ -80,24 +82,29 @@ public:
 
     void Details(WindowDetails& d) override {
         const std::uint32_t slot = prefetch_.Slot(d.hwnd);
-        if (d.gone || !d.attributes || (attributes_ && !d.geometry)) {
+        const bool keep = attributes_ || d.hwnd == top_;
+        if (d.hwnd == top_) {
+            // In the order asked.
+            origin_ = Take(std::move(topOrigin_));
+            if (!attributes_) d.geometry = Take(std::move(topGeometry_));
+        }
+        if (d.gone || !d.attributes || (keep && !d.geometry)) {
             // A window gone meanwhile has no class, text or attributes, as the one-by-one queries
             // say.
             prefetch_.SetClassName(slot, {});
             prefetch_.SetText(slot, {});
-            if (attributes_) prefetch_.SetAttributes(slot, 0, 0, nullptr, nullptr, nullptr);
+            if (keep) prefetch_.SetAttributes(slot, 0, 0, nullptr, nullptr, nullptr);
             return;
         }
         const std::optional<std::string> netText = TextFromNetWmName(d.netWmName.get(), atoms_);
         prefetch_.SetText(slot, netText ? *netText : TextFromWmName(d.wmName.get(), atoms_, x_.compoundText()));
         const std::optional<std::string> className = ClassFromWmClass(d.wmClass.get());
         prefetch_.SetClassName(slot, className ? *className : CoreClassName(*d.attributes));
-        if (attributes_) KeepAttributes(slot, d);
+        if (keep) KeepAttributes(slot, d);
     }
 
 private:
     void KeepAttributes(std::uint32_t slot, const WindowDetails& d) {
-        if (topOrigin_.sequence()) origin_ = Take(std::move(topOrigin_));
         // Breadth first, a window's parent has come before it: its inside origin is known here.
         std::optional<std::pair<int, int>> inside;
         if (d.hwnd == top_) {
@@ -118,6 +125,7 @@ private:
     bool attributes_;
     TextAtoms atoms_;
     OriginCookie topOrigin_;
+    Cookie<xcb_get_geometry_reply> topGeometry_;  // without the attributes of every window
     Reply<xcb_translate_coordinates_reply_t> origin_;
 };
 

@@ -42,8 +42,8 @@ public:
     };
     static DetailsRequest AskDetails(X11Connection& x, Hwnd hwnd);
     static X11Prefetch TakeDetails(DetailsRequest request);
-    // With `attributes`, GetWindowAttributes's answers too: the places and sizes cost a request
-    // and 20 bytes a window more.
+    // With `attributes`, GetWindowAttributes's answers of every window too (the places and sizes
+    // cost a request and 20 bytes a window more); without, of the top window only.
     static X11Prefetch Subtree(X11Connection& x, Hwnd top, bool attributes);
 
     std::optional<Hwnd> Parent(Hwnd hwnd) const;
