@@ -106,12 +106,17 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
         return group;
     };
     const auto topUp = [&] {
+        bool asked = false;
         while (next < waiting.size() && (inFlight.empty() || bytesInFlight + groupWindows * perWindow <= budget)) {
             Group group = askGroup();
-            if (group.windows.empty()) return;
+            if (group.windows.empty()) break;
             bytesInFlight += group.bytes;
             inFlight.push_back(std::move(group));
+            asked = true;
         }
+        // Out at once: xcb sends what it holds only when its buffer is full or a reply not yet
+        // asked is awaited, and the tail of a group would wait a round trip for the groups before.
+        if (asked) xcb_flush(x.get());
     };
     topUp();
     while (!inFlight.empty()) {
