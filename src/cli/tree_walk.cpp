@@ -11,6 +11,11 @@ namespace cli {
 TreeEnd WriteTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken) {
     if (start == 0) return writer.Finish() ? TreeEnd::Complete : TreeEnd::OutputFailed;
     const winops::PrefetchScope prefetch(ws, start, winops::WindowSystem::Prefetch::Subtree);
+    return WriteAskedTree(ws, start, writer, broken);
+}
+
+TreeEnd WriteAskedTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken) {
+    if (start == 0) return writer.Finish() ? TreeEnd::Complete : TreeEnd::OutputFailed;
     TreeEnd end = TreeEnd::Complete;
     auto tell = [&](winops::Hwnd hwnd, int depth) {
         const WindowReading reading = ReadWindow(ws, hwnd, writer.WantsAttributes());

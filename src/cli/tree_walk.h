@@ -29,5 +29,8 @@ using ConnectionCheck = std::function<bool()>;
 // after the last window. When it says yes the walk stops there, and the writer hears of no more
 // windows and is not finished; it finishes the writer only when every window is told.
 TreeEnd WriteTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken);
+// The same within a Subtree prefetch of `start` that the caller holds (and may have asked of
+// before, whether `start` exists, say).
+TreeEnd WriteAskedTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken);
 
 }  // namespace cli

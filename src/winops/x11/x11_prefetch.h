@@ -13,6 +13,7 @@
 #include "winops/records.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_requests.h"
+#include "winops/x11/x11_window_attributes.h"
 
 namespace winops::x11 {
 
@@ -34,12 +35,15 @@ public:
     // more memory.
     static constexpr std::size_t kSubtreeBatch = 4096;
 
+    // Details asks, besides, the window's attributes (its outer rectangle among them, and so
+    // whether it exists) and its owner, for the programs that tell those too.
     static X11Prefetch Details(X11Connection& x, Hwnd hwnd);
     // Details in two steps, so that other questions can share its round trip.
     struct DetailsRequest {
         Hwnd hwnd = 0;
         TreeCookie tree;
-        ClassNameRequest className;
+        WindowAttributesRequest attributes;  // WM_CLASS and the core class among them
+        PropertyCookie owner;
         WindowTextRequest text;
         WindowTaskRequest task;
     };
@@ -48,6 +52,8 @@ public:
     static X11Prefetch Subtree(X11Connection& x, Hwnd top);
 
     std::optional<Hwnd> Parent(Hwnd hwnd) const;
+    // Known of the window of Details only.
+    std::optional<Hwnd> Owner(Hwnd hwnd) const;
     std::optional<Htask> Task(Hwnd hwnd) const;
     std::optional<std::vector<Hwnd>> Children(Hwnd hwnd) const;
     // Valid while the prefetch lives.
@@ -91,6 +97,7 @@ private:
     // Where the inside of a window whose attributes are known begins on the screen.
     std::optional<std::pair<int, int>> InsideOrigin(Hwnd hwnd) const;
 
+    std::optional<std::pair<Hwnd, Hwnd>> owner_;  // Details' window and its owner
     std::unordered_map<Hwnd, std::uint32_t> slots_;
     std::vector<Answers> answers_;
     std::vector<Hwnd> children_;

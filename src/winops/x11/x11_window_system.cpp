@@ -176,7 +176,12 @@ Hwnd X11WindowSystem::GetWindow(Hwnd hwnd, int relation) {
         return children.empty() ? 0 : children.front();
     }
     if (relation == GW_HWNDNEXT) return GetNextWindow(hwnd, relation);
-    if (relation == GW_OWNER) return QueryOwner(*x_, hwnd);
+    if (relation == GW_OWNER) {
+        if (prefetch_) {
+            if (const auto owner = prefetch_->Owner(hwnd)) return *owner;
+        }
+        return QueryOwner(*x_, hwnd);
+    }
     return 0;
 }
 
@@ -215,6 +220,13 @@ bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) {
         if (const auto outer = ahead_->OuterRect(hwnd)) {
             rect = *outer;
             return rect.right > rect.left && rect.bottom > rect.top;
+        }
+    }
+    if (prefetch_ && hwnd > 0) {
+        WindowAttributes attributes;
+        if (const auto known = prefetch_->Attributes(hwnd, attributes)) {
+            rect = attributes.outer;
+            return *known && rect.right > rect.left && rect.bottom > rect.top;
         }
     }
     return QueryOuterRect(*x_, hwnd, rect);
@@ -286,6 +298,11 @@ std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input) {
     auto connection = X11Connection::Open();
     if (!connection) return nullptr;
     return std::make_unique<X11WindowSystem>(std::move(connection), input);
+}
+
+Hwnd RootWindow(const WindowSystem& ws) {
+    const auto* x11 = dynamic_cast<const X11WindowSystem*>(&ws);
+    return x11 != nullptr ? static_cast<Hwnd>(x11->connection().root()) : 0;
 }
 
 bool ConnectionBroken(const WindowSystem& ws) {
