@@ -62,18 +62,25 @@ bool X11WindowSystem::Ours(Hwnd hwnd) const {
 void X11WindowSystem::Follow(Hwnd top, X11Mirror::Properties properties) {
     mirror_ = X11Mirror::Build(*x_, top, properties);
     ahead_.reset();
-    if (mirror_ && top == static_cast<Hwnd>(x_->root()))
-        frame_.UseMirror(mirror_.get(), [this](Hwnd hwnd) { return Ours(hwnd); });
+}
+
+void X11WindowSystem::OutlineFromMirror() {
+    if (frameMirrored_ || !Mirrored()) return;
+    frame_.UseMirror(mirror_.get(), [this](Hwnd hwnd) { return Ours(hwnd); });
+    frameMirrored_ = true;
 }
 
 void X11WindowSystem::StopFollowing() {
     frame_.UseMirror(nullptr, nullptr);
+    frameMirrored_ = false;
     mirror_.reset();
     watching_ = false;
 }
 
 bool X11WindowSystem::Watch(Hwnd top) {
     StopFollowing();
+    // The outline is not told of the mirror until it is wanted: a watch alone asks nothing of the
+    // compositing manager.
     Follow(top == 0 ? static_cast<Hwnd>(x_->root()) : top, X11Mirror::Properties::kAll);
     watching_ = mirror_ != nullptr;
     return watching_;
@@ -147,6 +154,7 @@ Hwnd X11WindowSystem::SetCapture(Hwnd hwnd) {
         captured_ = hwnd;
         // Inspection has begun: from here on the desktop is followed, not asked.
         if (!mirror_) Follow(static_cast<Hwnd>(x_->root()), X11Mirror::Properties::kKept);
+        OutlineFromMirror();
     }
     return previous;
 }
@@ -259,7 +267,10 @@ bool X11WindowSystem::ModuleFindName(ModuleEntry& entry, const std::string& modu
 }
 
 Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) {
-    if (Mirrored()) return frame_.GetWindowDC(hwnd);
+    if (Mirrored()) {
+        OutlineFromMirror();
+        return frame_.GetWindowDC(hwnd);
+    }
     // The window found at a point comes with the path to it: its region costs fewer round trips.
     std::optional<SurveyAhead> survey;
     if (ahead_ && hwnd == ahead_->Window()) {
