@@ -27,8 +27,9 @@ using fensterlot::testing::WaitFor;
 using fensterlot::testing::XClientsRelay;
 
 // The connection's set-up is a round trip of its own (xcb_connect waits for its answer), but
-// XClientsRelay counts none for it: its answer is no reply to a request. Every budget below is
-// the program's whole start, the set-up included, so the relay's count may be one less.
+// XClientsRelay counts none for it: its answer is no reply to a request (a client that only
+// connects and hangs up counts 0; xwininfo -root -tree on an empty server counts 3). Every budget
+// below is the program's whole start, the set-up included, so the relay's count may be one less.
 constexpr long kSetUp = 1;
 constexpr long kStartBudget = 3;
 
