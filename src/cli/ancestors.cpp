@@ -14,10 +14,15 @@ Chain WriteAncestors(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& w
     for (winops::Hwnd hwnd = start;;) {
         winops::Hwnd parent = 0;
         WindowReading reading;
+        bool exists = true;
         {
             const winops::PrefetchScope details(ws, hwnd, winops::WindowSystem::Prefetch::Details);
+            winops::Rect rect;
+            if (hwnd == start && !ws.GetWindowRect(hwnd, rect)) return {ChainEnd::NoStart, hwnd};
             reading = ReadWindow(ws, hwnd, writer.WantsAttributes());
             parent = ws.GetParent(hwnd);
+            // Asked after the parent: a window there now was there when its parent was asked.
+            if (parent == 0) exists = ws.GetWindowRect(hwnd, rect);
         }
         if (broken()) return {ChainEnd::ConnectionBroken, hwnd};
         const std::string line = reading.Line();
@@ -25,9 +30,7 @@ Chain WriteAncestors(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& w
                                 reading.attributes ? &*reading.attributes : nullptr};
         if (!writer.Window(window)) return {ChainEnd::OutputFailed, hwnd};
         if (parent == 0) {
-            // Asked after the parent: a window there now was there when its parent was asked.
-            winops::Rect rect;
-            if (!ws.GetWindowRect(hwnd, rect)) chain = {ChainEnd::Gone, hwnd};
+            if (!exists) chain = {ChainEnd::Gone, hwnd};
             break;
         }
         if (!seen.insert(parent).second) {

@@ -20,13 +20,8 @@ class X11Info final : public InfoPlatform {
 public:
     explicit X11Info(std::unique_ptr<winops::WindowSystem> ws) : ws_(std::move(ws)) {}
     winops::WindowSystem& ws() override { return *ws_; }
-    winops::Hwnd Root() override {
-        // The root window: the top of the chain of parents above any window on the screen.
-        winops::Hwnd window = ws_->WindowFromPoint(winops::MakePointValue(0, 0));
-        for (winops::Hwnd parent = ws_->GetParent(window); parent != 0; parent = ws_->GetParent(window))
-            window = parent;
-        return window;
-    }
+    // The screen's root, as the connection's set-up told it.
+    winops::Hwnd Root() override { return winops::x11::RootWindow(*ws_); }
     bool Broken() const override { return winops::x11::ConnectionBroken(*ws_); }
     std::string_view LostLine() const override { return winops::x11::kConnectionLostLine; }
 

@@ -44,6 +44,9 @@ int RunAncestors(const Command& command, winops::WindowSystem& ws, winops::Hwnd 
     switch (chain.end) {
         case ChainEnd::Root:
             return kExitOk;
+        case ChainEnd::NoStart:
+            err << Message(NoWindow(command, hwnd));
+            return kExitNoWindow;
         case ChainEnd::Gone:
             err << Message("das Fenster " + Describe(chain.at) +
                            " ist verschwunden, ehe sein Elternfenster gelesen war");
@@ -90,8 +93,8 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
         case Action::Window:
         case Action::Tree:
         case Action::Ancestors:
+            // Whether the handle names a window is asked with the command's first questions.
             hwnd = command.handle.value_or(root);
-            if (!NamesAWindow(command, ws, hwnd, err)) return kExitNoWindow;
             break;
         case Action::Watch:  // a loop of its own: RunWatch (watch_run.h)
             return kNeedsWindowSystem;
@@ -107,13 +110,16 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
             writer = std::make_unique<TreeJsonWriter>(out);
         else
             writer = std::make_unique<TreeTextWriter>(out);
-        return WriteTree(ws, hwnd, *writer, broken) == TreeEnd::Complete ? kExitOk : kExitNoWindow;
+        const winops::PrefetchScope prefetch(ws, hwnd, TreePrefetch(*writer));
+        if (!NamesAWindow(command, ws, hwnd, err)) return kExitNoWindow;
+        return WriteAskedTree(ws, hwnd, *writer, broken) == TreeEnd::Complete ? kExitOk : kExitNoWindow;
     }
     if (command.action == Action::Ancestors) return RunAncestors(command, ws, hwnd, out, err, broken);
     const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
+    if (command.action != Action::At && !NamesAWindow(command, ws, hwnd, err)) return kExitNoWindow;
     const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
-    // The raw class and text, and the parent, come from the prefetch as the details did; only the
-    // attributes and the owner are asked anew.
+    // The raw class and text, the parent, the attributes and the owner come from the prefetch as
+    // the details did.
     out << (command.json ? DetailsJson(details, ReadWindow(ws, hwnd, true), ReadRelatives(ws, hwnd))
                          : wndpeek::DetailsText(details));
     out.flush();

@@ -25,7 +25,9 @@ inline constexpr int kNeedsWindowSystem = -1;  // no exit code: the command is s
 // through a buffer of fixed size. `broken` is asked during the walk (see WriteTree): when the
 // connection has broken, or `out` fails, the walk stops, what the buffer still holds is dropped,
 // nothing more is written (the JSON document stays unterminated), and the result is
-// kExitNoWindow, without a word on `err`: the caller says why.
+// kExitNoWindow, without a word on `err`: the caller says why. Whether the handle names a window
+// is asked within the command's prefetch, so that a backend answers it with the command's first
+// questions.
 int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd root, std::ostream& out,
                std::ostream& err, const ConnectionCheck& broken);
 

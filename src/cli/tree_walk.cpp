@@ -8,11 +8,19 @@
 
 namespace cli {
 
+winops::WindowSystem::Prefetch TreePrefetch(const TreeWriter& writer) {
+    return writer.WantsAttributes() ? winops::WindowSystem::Prefetch::SubtreeWithAttributes
+                                    : winops::WindowSystem::Prefetch::Subtree;
+}
+
 TreeEnd WriteTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken) {
     if (start == 0) return writer.Finish() ? TreeEnd::Complete : TreeEnd::OutputFailed;
-    const winops::PrefetchScope prefetch(ws, start,
-                                         writer.WantsAttributes() ? winops::WindowSystem::Prefetch::SubtreeWithAttributes
-                                                                  : winops::WindowSystem::Prefetch::Subtree);
+    const winops::PrefetchScope prefetch(ws, start, TreePrefetch(writer));
+    return WriteAskedTree(ws, start, writer, broken);
+}
+
+TreeEnd WriteAskedTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken) {
+    if (start == 0) return writer.Finish() ? TreeEnd::Complete : TreeEnd::OutputFailed;
     TreeEnd end = TreeEnd::Complete;
     auto tell = [&](winops::Hwnd hwnd, int depth) {
         const WindowReading reading = ReadWindow(ws, hwnd, writer.WantsAttributes());

@@ -87,8 +87,9 @@ public:
     // Asking ahead, for backends where every query is a round trip to a server. From BeginPrefetch
     // to EndPrefetch such a backend may answer these queries from requests it sent all at once at
     // BeginPrefetch: with Details, GetParent, GetClassName, GetWindowText and GetWindowTask of the
-    // window; with Subtree, GetChildWindows, GetClassName and GetWindowText of the window and all
-    // its descendants (asked for a whole level at a time), and with SubtreeWithAttributes their
+    // window (on X11 also GetWindowRect, GetWindowAttributes and its owner); with Subtree,
+    // GetChildWindows, GetClassName and GetWindowText of the window and all its descendants
+    // (asked for a whole level at a time), and with SubtreeWithAttributes their
     // GetWindowAttributes too. The answers are those of the moment of BeginPrefetch; EndPrefetch
     // forgets them. Prefetches do not nest. By default every query asks afresh.
     enum class Prefetch { Details, Subtree, SubtreeWithAttributes };

@@ -15,6 +15,7 @@
 
 #include "winops/x11/x11_atom_names.h"
 #include "winops/x11/x11_compound_text.h"
+#include "winops/x11/xcb_reply.h"
 
 namespace winops::x11 {
 
@@ -23,8 +24,12 @@ namespace winops::x11 {
 // event that somebody prints.
 class X11Connection {
 public:
-    // Opens the display named, or $DISPLAY for nullptr; nullptr when it cannot be opened.
+    // Opens the display named, or $DISPLAY for nullptr; nullptr when it cannot be opened. The
+    // atoms of kAskedAtOpen and the data of the X-Resource and SHAPE extensions are asked at once,
+    // without waiting: their answers come in with those of the first question that waits.
     static std::unique_ptr<X11Connection> Open(const char* display = nullptr);
+    static constexpr std::string_view kAskedAtOpen[] = {"_NET_WM_NAME", "UTF8_STRING", "COMPOUND_TEXT",
+                                                       "_NET_WM_PID", "WM_STATE"};
 
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
@@ -40,9 +45,10 @@ public:
     // The socket to the server, for poll(): readable when the server speaks or hangs up.
     int FileDescriptor() const { return xcb_get_file_descriptor(connection_); }
 
-    // The atom of that name, interned at its first use and kept.
+    // The atom of that name, interned at its first use (or taken from what Open asked) and kept.
     xcb_atom_t Atom(std::string_view name);
-    // Interns those of `names` not interned yet, all in one round trip (none when all are).
+    // Interns those of `names` not interned yet, all in one round trip (none when all are or were
+    // asked already).
     void InternAtoms(std::initializer_list<std::string_view> names);
     // The names of atoms, as far as they have been interned or told (x11_property_value.h asks).
     AtomNames& atomNames() { return atomNames_; }
@@ -55,6 +61,11 @@ public:
 
     // One round trip: when it returns, the server has handled every request sent before.
     void Sync();
+    // That requests have been sent whose effect must happen even when the program ends at once
+    // (the outline's windows made or taken away): the server drops what it has not yet read from a
+    // client that has hung up, so the close then waits until it has handled everything. A
+    // connection that only asked closes without that last round trip.
+    void KeepEffectsAtClose() { syncAtClose_ = true; }
 
     // libX11's COMPOUND_TEXT decoding, for the same display; its Xlib connection opens at the
     // first COMPOUND_TEXT met.
@@ -63,9 +74,17 @@ public:
 private:
     X11Connection(xcb_connection_t* connection, xcb_screen_t* screen, const char* display);
 
+    // Sends the intern request of an atom neither known nor asked yet.
+    void AskAtom(std::string_view name);
+    // Takes the answer of an atom asked and not yet taken; false if it was not asked.
+    bool TakeAsked(std::string_view name);
+    void Remember(std::string_view name, xcb_atom_t atom);
+
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
+    bool syncAtClose_ = false;
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
+    std::map<std::string, Cookie<xcb_intern_atom_reply>, std::less<>> asked_;  // not yet taken
     AtomNames atomNames_;
     CompoundTextDecoder compoundText_;
     std::deque<std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>> kept_;

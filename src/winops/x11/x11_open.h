@@ -12,4 +12,8 @@ namespace winops::x11 {
 // the capture come from the toolkit's input source when there is one (x11_window_system.h).
 std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input = nullptr);
 
+// The root window of the backend's screen, as the connection's set-up told it: no question to
+// the server. 0 for a window system of another kind.
+Hwnd RootWindow(const WindowSystem& ws);
+
 }  // namespace winops::x11

@@ -19,7 +19,8 @@ X11Prefetch::DetailsRequest X11Prefetch::AskDetails(X11Connection& x, Hwnd hwnd)
     if (hwnd <= 0) return request;
     request.hwnd = hwnd;
     request.tree = AskTree(x, hwnd);
-    request.className = AskClassName(x, hwnd);
+    request.attributes = AskWindowAttributes(x, hwnd);
+    request.owner = AskOwner(x, hwnd);
     request.text = AskWindowText(x, hwnd);
     request.task = AskWindowTask(x, hwnd);
     return request;
@@ -30,7 +31,19 @@ X11Prefetch X11Prefetch::TakeDetails(DetailsRequest request) {
     if (request.hwnd <= 0) return prefetch;
     const std::uint32_t slot = prefetch.Slot(request.hwnd);
     prefetch.SetParent(slot, TakeTree(std::move(request.tree)).parent);
-    prefetch.SetClassName(slot, TakeClassName(std::move(request.className)));
+    const auto geometry = Take(std::move(request.attributes.geometry));
+    const auto origin = Take(std::move(request.attributes.origin));
+    const auto core = Take(std::move(request.attributes.attributes));
+    const auto wmClass = Take(std::move(request.attributes.wmClass));
+    // As the one-by-one queries answer: a window gone has no class and no attributes.
+    std::string className;
+    if (core) className = ClassFromWmClass(wmClass.get()).value_or(CoreClassName(*core));
+    prefetch.SetClassName(slot, className);
+    if (geometry && origin && core)
+        prefetch.SetAttributes(slot, origin->dst_x, origin->dst_y, geometry.get(), core.get(), wmClass.get());
+    else
+        prefetch.SetAttributes(slot, 0, 0, nullptr, nullptr, nullptr);
+    prefetch.owner_.emplace(request.hwnd, TakeOwner(std::move(request.owner)));
     prefetch.SetText(slot, TakeWindowText(std::move(request.text)));
     prefetch.SetTask(slot, TakeWindowTask(std::move(request.task)));
     return prefetch;
@@ -191,8 +204,7 @@ void X11Prefetch::SetText(std::uint32_t slot, std::string_view text) {
 }
 
 void X11Prefetch::SetTask(std::uint32_t slot, Htask task) {
-    tasks_.emplace_back(slot, task);
-    answers_[slot].known |= kTask;
+    task_.emplace(ids_[slot], task);
 }
 
 void X11Prefetch::SetAttributes(std::uint32_t slot, int insideX, int insideY, const xcb_get_geometry_reply_t* geometry,
@@ -245,11 +257,14 @@ std::optional<Hwnd> X11Prefetch::Parent(Hwnd hwnd) const {
     return slot == WindowTable::kNone ? std::nullopt : std::optional<Hwnd>(placements_[slot].parent);
 }
 
+std::optional<Hwnd> X11Prefetch::Owner(Hwnd hwnd) const {
+    if (!owner_ || owner_->first != hwnd) return std::nullopt;
+    return owner_->second;
+}
+
 std::optional<Htask> X11Prefetch::Task(Hwnd hwnd) const {
-    const std::uint32_t slot = FindSlot(hwnd, kTask);
-    for (const auto& [taskSlot, task] : tasks_)
-        if (slot != WindowTable::kNone && taskSlot == slot) return task;
-    return std::nullopt;
+    if (!task_ || task_->first != hwnd) return std::nullopt;
+    return task_->second;
 }
 
 std::optional<std::vector<Hwnd>> X11Prefetch::Children(Hwnd hwnd) const {

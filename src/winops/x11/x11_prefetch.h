@@ -12,9 +12,10 @@
 
 #include "winops/pod_array.h"
 #include "winops/records.h"
+#include "winops/window_table.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_requests.h"
-#include "winops/window_table.h"
+#include "winops/x11/x11_window_attributes.h"
 
 namespace winops::x11 {
 
@@ -31,12 +32,15 @@ namespace winops::x11 {
 // A question the prefetch holds no answer for gives nullopt; ask the server then.
 class X11Prefetch {
 public:
+    // Details asks, besides, the window's attributes (its outer rectangle among them, and so
+    // whether it exists) and its owner, for the programs that tell those too.
     static X11Prefetch Details(X11Connection& x, Hwnd hwnd);
     // Details in two steps, so that other questions can share its round trip.
     struct DetailsRequest {
         Hwnd hwnd = 0;
         TreeCookie tree;
-        ClassNameRequest className;
+        WindowAttributesRequest attributes;  // WM_CLASS and the core class among them
+        PropertyCookie owner;
         WindowTextRequest text;
         WindowTaskRequest task;
     };
@@ -47,6 +51,8 @@ public:
     static X11Prefetch Subtree(X11Connection& x, Hwnd top, bool attributes);
 
     std::optional<Hwnd> Parent(Hwnd hwnd) const;
+    // Known of the window of Details only.
+    std::optional<Hwnd> Owner(Hwnd hwnd) const;
     std::optional<Htask> Task(Hwnd hwnd) const;
     std::optional<std::vector<Hwnd>> Children(Hwnd hwnd) const;
     // Valid while the prefetch lives.
@@ -65,7 +71,7 @@ private:
         std::uint32_t begin = 0;
         std::uint32_t length = 0;
     };
-    enum Known : std::uint8_t { kParent = 1, kChildren = 2, kClassName = 4, kText = 8, kTask = 16, kAttributes = 32 };
+    enum Known : std::uint8_t { kParent = 1, kChildren = 2, kClassName = 4, kText = 8, kAttributes = 16 };
     // One window's answers, 24 bytes: a subtree holds one for every window, and little else.
     struct Answers {
         Stretch children, text;
@@ -119,7 +125,9 @@ private:
     PodArray<Hwnd> ids_;  // the window of each slot
     PodArray<char> texts_;
     Names names_;
-    std::vector<std::pair<std::uint32_t, Htask>> tasks_;  // a Details prefetch's one window
+    // Details' window with its task and its owner.
+    std::optional<std::pair<Hwnd, Htask>> task_;
+    std::optional<std::pair<Hwnd, Hwnd>> owner_;
 };
 
 }  // namespace winops::x11

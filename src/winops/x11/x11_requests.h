@@ -34,6 +34,9 @@ struct TreeAnswer {
 };
 TreeCookie AskTree(X11Connection& x, Hwnd hwnd);
 TreeAnswer TakeTree(TreeCookie request);
+// WM_TRANSIENT_FOR: the window's owner, 0 for none.
+PropertyCookie AskOwner(X11Connection& x, Hwnd hwnd);
+Hwnd TakeOwner(PropertyCookie request);
 
 // x11_text.cpp: WM_CLASS with the core class, and _NET_WM_NAME with WM_NAME. The text atoms are
 // interned when first asked, so that taking the answer costs no further round trip.

@@ -66,6 +66,7 @@ xcb_window_t MakeWindow(X11Connection& x, const Rect& r, xcb_pixmap_t background
 RingWindows::RingWindows(X11Connection& x, const std::vector<Rect>& rects, Look look) : x_(x) {
     xcb_connection_t* c = x.get();
     if (rects.empty()) return;
+    x.KeepEffectsAtClose();  // an outline shown must show, and one taken away must go
     // One background a rectangle when inverted; one tile for all when striped.
     std::vector<xcb_pixmap_t> backgrounds;
     if (look == Look::kInverted) {
@@ -93,6 +94,7 @@ bool RingWindows::Holds(xcb_window_t window) const {
 }
 
 RingWindows::~RingWindows() {
+    if (!windows_.empty()) x_.KeepEffectsAtClose();
     for (const xcb_window_t window : windows_) xcb_destroy_window(x_.get(), window);
     xcb_flush(x_.get());
 }

@@ -32,13 +32,19 @@ TreeAnswer TakeTree(TreeCookie request) {
             std::vector<Hwnd>(std::make_reverse_iterator(children + count), std::make_reverse_iterator(children))};
 }
 
-Hwnd QueryOwner(X11Connection& x, Hwnd hwnd) {
-    if (hwnd <= 0) return 0;
-    const auto reply = Take(PropertyCookie{x.get(), xcb_get_property(x.get(), 0, static_cast<xcb_window_t>(hwnd),
-                                                                     XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1)});
+PropertyCookie AskOwner(X11Connection& x, Hwnd hwnd) {
+    if (hwnd <= 0) return {};
+    return {x.get(), xcb_get_property(x.get(), 0, static_cast<xcb_window_t>(hwnd), XCB_ATOM_WM_TRANSIENT_FOR,
+                                      XCB_ATOM_WINDOW, 0, 1)};
+}
+
+Hwnd TakeOwner(PropertyCookie request) {
+    const auto reply = Take(std::move(request));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
     return static_cast<Hwnd>(*static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get())));
 }
+
+Hwnd QueryOwner(X11Connection& x, Hwnd hwnd) { return TakeOwner(AskOwner(x, hwnd)); }
 
 Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd) {
     const Hwnd parent = QueryParent(x, hwnd);

@@ -62,18 +62,25 @@ bool X11WindowSystem::Ours(Hwnd hwnd) const {
 void X11WindowSystem::Follow(Hwnd top, X11Mirror::Properties properties) {
     mirror_ = X11Mirror::Build(*x_, top, properties);
     ahead_.reset();
-    if (mirror_ && top == static_cast<Hwnd>(x_->root()))
-        frame_.UseMirror(mirror_.get(), [this](Hwnd hwnd) { return Ours(hwnd); });
+}
+
+void X11WindowSystem::OutlineFromMirror() {
+    if (frameMirrored_ || !Mirrored()) return;
+    frame_.UseMirror(mirror_.get(), [this](Hwnd hwnd) { return Ours(hwnd); });
+    frameMirrored_ = true;
 }
 
 void X11WindowSystem::StopFollowing() {
     frame_.UseMirror(nullptr, nullptr);
+    frameMirrored_ = false;
     mirror_.reset();
     watching_ = false;
 }
 
 bool X11WindowSystem::Watch(Hwnd top) {
     StopFollowing();
+    // The outline is not told of the mirror until it is wanted: a watch alone asks nothing of the
+    // compositing manager.
     Follow(top == 0 ? static_cast<Hwnd>(x_->root()) : top, X11Mirror::Properties::kAll);
     watching_ = mirror_ != nullptr;
     return watching_;
@@ -147,6 +154,7 @@ Hwnd X11WindowSystem::SetCapture(Hwnd hwnd) {
         captured_ = hwnd;
         // Inspection has begun: from here on the desktop is followed, not asked.
         if (!mirror_) Follow(static_cast<Hwnd>(x_->root()), X11Mirror::Properties::kKept);
+        OutlineFromMirror();
     }
     return previous;
 }
@@ -176,7 +184,12 @@ Hwnd X11WindowSystem::GetWindow(Hwnd hwnd, int relation) {
         return children.empty() ? 0 : children.front();
     }
     if (relation == GW_HWNDNEXT) return GetNextWindow(hwnd, relation);
-    if (relation == GW_OWNER) return QueryOwner(*x_, hwnd);
+    if (relation == GW_OWNER) {
+        if (prefetch_) {
+            if (const auto owner = prefetch_->Owner(hwnd)) return *owner;
+        }
+        return QueryOwner(*x_, hwnd);
+    }
     return 0;
 }
 
@@ -217,6 +230,13 @@ bool X11WindowSystem::GetWindowRect(Hwnd hwnd, Rect& rect) {
             return rect.right > rect.left && rect.bottom > rect.top;
         }
     }
+    if (prefetch_ && hwnd > 0) {
+        WindowAttributes attributes;
+        if (const auto known = prefetch_->Attributes(hwnd, attributes)) {
+            rect = attributes.outer;
+            return *known && rect.right > rect.left && rect.bottom > rect.top;
+        }
+    }
     return QueryOuterRect(*x_, hwnd, rect);
 }
 
@@ -247,7 +267,10 @@ bool X11WindowSystem::ModuleFindName(ModuleEntry& entry, const std::string& modu
 }
 
 Hdc X11WindowSystem::GetWindowDC(Hwnd hwnd) {
-    if (Mirrored()) return frame_.GetWindowDC(hwnd);
+    if (Mirrored()) {
+        OutlineFromMirror();
+        return frame_.GetWindowDC(hwnd);
+    }
     // The window found at a point comes with the path to it: its region costs fewer round trips.
     std::optional<SurveyAhead> survey;
     if (ahead_ && hwnd == ahead_->Window()) {
@@ -290,6 +313,11 @@ std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input) {
     auto connection = X11Connection::Open();
     if (!connection) return nullptr;
     return std::make_unique<X11WindowSystem>(std::move(connection), input);
+}
+
+Hwnd RootWindow(const WindowSystem& ws) {
+    const auto* x11 = dynamic_cast<const X11WindowSystem*>(&ws);
+    return x11 != nullptr ? static_cast<Hwnd>(x11->connection().root()) : 0;
 }
 
 bool ConnectionBroken(const WindowSystem& ws) {

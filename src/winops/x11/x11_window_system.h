@@ -77,6 +77,8 @@ private:
     // Builds the mirror of `top`'s subtree and answers from it from now on.
     void Follow(Hwnd top, X11Mirror::Properties properties);
     void StopFollowing();
+    // Hands the outline the mirror of the whole screen, where there is one and it has not yet.
+    void OutlineFromMirror();
     // Whether the window is one of this connection's own (the outline's windows).
     bool Ours(Hwnd hwnd) const;
     // The mirror, where it knows the whole screen and so answers every query; else null.
@@ -101,6 +103,7 @@ private:
     ProcessLookup processes_;
     std::unique_ptr<X11Mirror> mirror_;
     bool watching_ = false;  // the mirror serves Watch, which tells every property's value
+    bool frameMirrored_ = false;  // the outline follows the mirror
 };
 
 }  // namespace winops::x11
