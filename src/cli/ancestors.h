@@ -26,9 +26,9 @@ struct Chain {
 // 1, each window once, until a window without parent; each window's particulars are asked for
 // ahead (a Details prefetch). A window that comes a second time ends the chain before it, so the
 // walk ends whatever the window system answers. Whether `start` exists (GetWindowRect) is asked
-// with its particulars, and that of the window without parent with its. `broken` is asked after each window is read,
-// before the writer hears of it; when it says yes, the walk stops there and the writer is not
-// finished. Else the writer is finished: at the root, and also where the chain ended early (Gone,
+// with its particulars, and that of the window without parent with its. `broken` is asked after
+// each window is read, before the writer hears of it; when it says yes, the walk stops there and
+// the writer is not finished. Else the writer is finished: at the root, and also where the chain ended early (Gone,
 // Loop), with the windows found.
 Chain WriteAncestors(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken);
 

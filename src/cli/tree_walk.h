@@ -19,6 +19,10 @@ enum class TreeEnd {
 // window gone, as a broken connection answers) are no result.
 using ConnectionCheck = std::function<bool()>;
 
+// The prefetch of the subtree the writer needs: the attributes of every window only where it
+// wants them.
+winops::WindowSystem::Prefetch TreePrefetch(const TreeWriter& writer);
+
 // Tells `writer` of the start window and all its descendants, depth-first, children top of the
 // stacking order first, each window once, as the browser lists them; nothing for the handle 0.
 // The subtree is asked for ahead (TreePrefetch's) and forgotten after the walk. Only the walk's
@@ -29,9 +33,6 @@ using ConnectionCheck = std::function<bool()>;
 // before the writer hears of the window, and once more after the walk, for the child lists read
 // after the last window. When it says yes the walk stops there, and the writer hears of no more
 // windows and is not finished; it finishes the writer only when every window is told.
-// The prefetch of the subtree the writer needs: the attributes of every window only where it
-// wants them.
-winops::WindowSystem::Prefetch TreePrefetch(const TreeWriter& writer);
 TreeEnd WriteTree(winops::WindowSystem& ws, winops::Hwnd start, TreeWriter& writer, const ConnectionCheck& broken);
 // The same within a TreePrefetch of `start` that the caller holds (and may have asked of before,
 // whether `start` exists, say).
