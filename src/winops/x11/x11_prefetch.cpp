@@ -1,4 +1,4 @@
-// Answers asked for ahead: a window's details, or a whole subtree in batches, in few round trips.
+// Answers asked for ahead: a window's details, or a whole subtree a level a round trip, kept compactly.
 #include "winops/x11/x11_prefetch.h"
 
 #include <optional>
