@@ -53,7 +53,7 @@ X11Prefetch X11Prefetch::TakeDetails(DetailsRequest request) {
 class X11Prefetch::SubtreeStore : public WalkStore {
 public:
     SubtreeStore(X11Connection& x, X11Prefetch& prefetch, Hwnd top, bool attributes)
-        : x_(x), prefetch_(prefetch), top_(top), attributes_(attributes), atoms_(InternTextAtoms(x)) {
+        : x_(x), prefetch_(prefetch), top_(top), attributes_(attributes) {
         // Where the top window's inside begins on the screen; its descendants' follow from their
         // places in their parents. The top window's attributes are kept in any case: whether it
         // exists, and its rectangle, come with the walk's first round trip.
@@ -67,8 +67,13 @@ public:
     WalkOptions Options() const {
         WalkOptions options;
         options.geometry = attributes_;
-        options.netWmName = atoms_.netWmName;
         return options;
+    }
+
+    // The text atoms, asked when the connection opened, come in with the top window's child list.
+    void PrepareDetails(WalkOptions& options) override {
+        atoms_ = InternTextAtoms(x_);
+        options.netWmName = atoms_.netWmName;
     }
 
     // Each window is asked once, in the list of the parent it was first found in (Tree).

@@ -61,8 +61,10 @@ WindowDetails TakeDetailCookies(Hwnd hwnd, DetailCookies cookies) {
     return details;
 }
 
-void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkStore& store) {
+void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& given, WalkStore& store) {
     if (top <= 0) return;
+    WalkOptions options = given;  // the atoms of the details may come later (PrepareDetails)
+    bool detailsPrepared = false;
     struct Asked {
         Hwnd hwnd;
         TreeCookie tree;
@@ -100,6 +102,10 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
             group.windows.push_back({hwnd, AskTree(x, hwnd), {}});
         }
         if (next * 2 > waiting.size()) waiting.EraseFront(std::exchange(next, 0));
+        if (!group.windows.empty() && !detailsPrepared) {
+            store.PrepareDetails(options);
+            detailsPrepared = true;
+        }
         for (Asked& a : group.windows) a.details = AskDetailCookies(x, a.hwnd, options);
         if (!group.windows.empty()) store.AskAlong();
         group.bytes = group.windows.size() * perWindow;
@@ -118,6 +124,7 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
         // asked is awaited, and the tail of a group would wait a round trip for the groups before.
         if (asked) xcb_flush(x.get());
     };
+    const auto started = std::chrono::steady_clock::now();
     topUp();
     while (!inFlight.empty()) {
         // Every reply is taken in the order asked: the oldest group's child lists, its details,
@@ -128,7 +135,6 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
         // tells how far away the server is. A far one gets more bytes in flight, as many as it
         // takes to keep the link busy for a round trip at the pace the answers are read.
         const bool first = !measured;
-        const auto asked = std::chrono::steady_clock::now();
         std::vector<bool> gone(group.windows.size());
         for (std::size_t i = 0; i < group.windows.size(); ++i) {
             Asked& a = group.windows[i];
@@ -146,7 +152,7 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& options, WalkSto
         }
         if (first) {
             measured = true;
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             const double link = seconds * static_cast<double>(options.bytesPerSecondRead);
             setBudget(std::clamp(static_cast<std::size_t>(link), options.requestBytesInFlight, options.mostRequestBytesInFlight));
         }

@@ -80,6 +80,10 @@ public:
     // The child list (null: the window has gone), request `sequence`'s answer; the children are
     // walked after this group, top of the stacking order first.
     virtual void Tree(Hwnd hwnd, unsigned int sequence, const xcb_query_tree_reply_t* tree) = 0;
+    // Once, after the first group's child lists have been asked and before any window's details
+    // are: the store may wait here for what the details need (the atoms), so that the first
+    // child list shares that round trip.
+    virtual void PrepareDetails(WalkOptions& options) { static_cast<void>(options); }
     // After a group's requests have gone: what is asked along with them.
     virtual void AskAlong() {}
     // A window's details, in the order asked, after the next groups have been asked.
