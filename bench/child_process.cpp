@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +42,11 @@ bool ChildProcess::Running() {
     if (pid_ <= 0) return false;
     if (!status_) {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+        rusage usage{};
+        if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+            status_ = status;
+            peakKiB_ = usage.ru_maxrss;  // KiB on Linux
+        }
     }
     return !status_;
 }

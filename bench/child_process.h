@@ -1,5 +1,6 @@
 // A program the benchmarks start: spawned with its output kept or thrown away, asked whether it
-// still runs, waited for with a limit, and killed and reaped if it is still running when it goes.
+// still runs, waited for with a limit, its peak memory told once it has ended, and killed and
+// reaped if it is still running when it goes.
 #pragma once
 
 #include <sys/types.h>
@@ -29,12 +30,16 @@ public:
     bool Wait(std::chrono::milliseconds limit);
     // The wait status once it has ended, none while it runs.
     std::optional<int> Status() const { return status_; }
+    // The peak resident set it reached, in KiB, as the kernel counted it (wait4's ru_maxrss,
+    // as bench/peak_memory prints it), once it has ended; -1 before.
+    long PeakKiB() const { return peakKiB_; }
     // How it ended, for a report: "exit code 1", "signal 11 (Segmentation fault)", or "running".
     std::string Ending() const;
 
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    long peakKiB_ = -1;
 };
 
 }  // namespace bench
