@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@ extern char** environ;
 
 namespace bench {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output, const std::string& file) {
     if (argv.empty()) return;
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -27,6 +26,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output) 
     posix_spawn_file_actions_init(&actions);
     if (output == Output::Discarded)
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (output == Output::ToFile)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -42,11 +43,7 @@ bool ChildProcess::Running() {
     if (pid_ <= 0) return false;
     if (!status_) {
         int status = 0;
-        rusage usage{};
-        if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
-            status_ = status;
-            peakKiB_ = usage.ru_maxrss;  // KiB on Linux
-        }
+        if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
     }
     return !status_;
 }

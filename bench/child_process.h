@@ -1,6 +1,6 @@
-// A program the benchmarks start: spawned with its output kept or thrown away, asked whether it
-// still runs, waited for with a limit, its peak memory told once it has ended, and killed and
-// reaped if it is still running when it goes.
+// A program the benchmarks start: spawned with its output kept, thrown away or put into a file,
+// asked whether it still runs, waited for with a limit, and killed and reaped if it is still
+// running when it goes.
 #pragma once
 
 #include <sys/types.h>
@@ -14,10 +14,11 @@ namespace bench {
 
 class ChildProcess {
 public:
-    enum class Output { Inherited, Discarded };
+    enum class Output { Inherited, Discarded, ToFile };
 
-    // Starts `argv[0]` (a path) with `argv`; Started() says whether that worked.
-    ChildProcess(const std::vector<std::string>& argv, Output output);
+    // Starts `argv[0]` (a path) with `argv`, its standard output into `file` (made or emptied) for
+    // Output::ToFile; Started() says whether that worked.
+    ChildProcess(const std::vector<std::string>& argv, Output output, const std::string& file = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -30,16 +31,12 @@ public:
     bool Wait(std::chrono::milliseconds limit);
     // The wait status once it has ended, none while it runs.
     std::optional<int> Status() const { return status_; }
-    // The peak resident set it reached, in KiB, as the kernel counted it (wait4's ru_maxrss,
-    // as bench/peak_memory prints it), once it has ended; -1 before.
-    long PeakKiB() const { return peakKiB_; }
     // How it ended, for a report: "exit code 1", "signal 11 (Segmentation fault)", or "running".
     std::string Ending() const;
 
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
-    long peakKiB_ = -1;
 };
 
 }  // namespace bench

@@ -23,9 +23,9 @@
 //    where a run over a delayed link takes more than 2 s, of that one), their ratios (goals:
 //    fensterlot-info within 1.2x the limit walk at 10 ms, at most 0.3x xwininfo at 0 ms on 11,111
 //    windows) and round trips (goal for fensterlot-info: the depth plus 3); for 1 and 10 ms each
-//    way the effective round trips, (time at d - time at 0) / 2d; from the runs at 0 ms the peak
-//    resident set of fensterlot-info tree and xwininfo -tree (goal at 111,111 windows: at most 2x
-//    xwininfo's). xwininfo waits for every window's child list: where its time at 0 ms plus 2d for
+//    way the effective round trips, (time at d - time at 0) / 2d; last, straight to the server, the
+//    peak resident set of fensterlot-info tree and xwininfo -tree (medians of up to 3 runs; goal at
+//    111,111 windows: at most 2x xwininfo's). xwininfo waits for every window's child list: where its time at 0 ms plus 2d for
 //    each round trip it made there passes STEP_SECONDS, it is not run at d and that estimate
 //    stands for its time, said so on every figure drawn from it.
 // A run that does not end within STEP_SECONDS (20) is killed and reported as such, with what it
@@ -36,10 +36,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -87,16 +89,20 @@ struct Outcome {
     std::string why;  // where not ok
     double ms = 0;
     long roundTrips = 0;
-    long peakKiB = -1;
 };
 
+// Runs commands one at a time, through the relay or, for their memory, straight to the server.
 class Runner {
 public:
-    Runner(const CountingRelay& relay, std::chrono::seconds step) : relay_(relay), step_(step) {}
+    Runner(const CountingRelay& relay, std::string server, std::chrono::seconds step)
+        : relay_(relay), server_(std::move(server)), step_(step) {}
+    std::chrono::seconds Step() const { return step_; }
 
     Outcome Run(const std::vector<std::string>& argv) const {
         Outcome out;
         const Traffic before = relay_.Now();
+        // The child takes this process's environment as it is when spawned.
+        setenv("DISPLAY", relay_.Display().c_str(), 1);
         const auto start = Clock::now();
         ChildProcess child(argv, ChildProcess::Output::Discarded);
         if (!child.Started()) {
@@ -111,14 +117,35 @@ public:
         // The relay counts no set-up's answer; every connection the command made had one.
         const Traffic made = relay_.Now() - before;
         out.roundTrips = made.roundTrips + made.connections;
-        out.peakKiB = child.PeakKiB();
         out.ok = child.Ending() == "exit code 0";
         if (!out.ok) out.why = "ended with " + child.Ending();
         return out;
     }
 
+    // The peak resident set of `argv` straight to the server, in KiB, as bench/peak_memory in
+    // `bin` tells it (a process of its own: a child spawned from here would count this process's
+    // pages until its exec); none if it did not end well.
+    std::optional<long> PeakKiB(const std::string& bin, const std::vector<std::string>& argv) const {
+        std::vector<std::string> measured{bin + "/peak_memory"};
+        measured.insert(measured.end(), argv.begin(), argv.end());
+        char path[] = "/tmp/tree_link_bench.XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) return std::nullopt;
+        close(fd);
+        setenv("DISPLAY", server_.c_str(), 1);
+        ChildProcess child(measured, ChildProcess::Output::ToFile, path);
+        const bool ended = child.Wait(step_) && child.Ending() == "exit code 0";
+        std::ifstream told(path);
+        long kib = -1;
+        told >> kib;
+        unlink(path);
+        if (!ended || kib < 0) return std::nullopt;
+        return kib;
+    }
+
 private:
     const CountingRelay& relay_;
+    std::string server_;
     std::chrono::seconds step_;
 };
 
@@ -204,7 +231,7 @@ const char* const kToolNames[kTools] = {"fensterlot-info tree TOP", "xwininfo -t
 
 struct Series {
     std::vector<double> ms;
-    std::vector<long> roundTrips, peakKiB;
+    std::vector<long> roundTrips;
     std::string failed;                 // why the series stopped early, if it did
     std::optional<double> estimatedMs;  // not run: what it would take, from its figures at 0 ms
 };
@@ -227,7 +254,8 @@ std::string RoundTripsText(const Series& s) {
 
 // Part 2 on one tree.
 void OneTree(const Runner& runner, CountingRelay& relay, const std::string& bin, const std::string& server, long count,
-             int runs, bool largest, std::chrono::seconds step) {
+             int runs, bool largest) {
+    const std::chrono::seconds step = runner.Step();
     const WindowTree made(server.c_str(), count, 10, false);
     const std::unique_ptr<xcb_connection_t, Disconnect> direct(xcb_connect(server.c_str(), nullptr));
     if (!made.Ok() || xcb_connection_has_error(direct.get())) {
@@ -268,7 +296,6 @@ void OneTree(const Runner& runner, CountingRelay& relay, const std::string& bin,
                 }
                 s.ms.push_back(out.ms);
                 s.roundTrips.push_back(out.roundTrips);
-                s.peakKiB.push_back(out.peakKiB);
             }
         const std::string at = tree + " at " + std::to_string(delay) + " ms each way: ";
         double ms[kTools] = {};
@@ -321,17 +348,31 @@ void OneTree(const Runner& runner, CountingRelay& relay, const std::string& bin,
                  (t == kOurs ? " (goal: at most " + std::to_string(roundTripGoal) + ")" : ""));
         }
 
-    // Peak memory, at 0 ms.
-    const Series &ours = series[0][kOurs], &theirs = series[0][kXwininfo];
-    if (!ours.peakKiB.empty() && !theirs.peakKiB.empty()) {
-        const long a = MedianLong(ours.peakKiB), b = MedianLong(theirs.peakKiB);
-        Line(tree + ": peak resident set fensterlot-info tree TOP " + std::to_string(a) + " KiB, xwininfo -tree -id TOP " +
-             std::to_string(b) + " KiB, ratio " + Fixed(static_cast<double>(a) / static_cast<double>(b), 2) +
-             (count == 111111 ? " (goal: at most " + Fixed(kMemoryGoal, 0) + ")" : "") + "; per window " +
-             Fixed(static_cast<double>(a) / static_cast<double>(shape.windows), 3) + " and " +
-             Fixed(static_cast<double>(b) / static_cast<double>(shape.windows), 3) + " KiB (medians of " +
-             std::to_string(ours.peakKiB.size()) + " and " + std::to_string(theirs.peakKiB.size()) + " runs at 0 ms)");
+    // Peak memory, straight to the server as bench/run's other peak figures are.
+    std::vector<long> peaks[2];
+    std::string failed;
+    const int memoryRuns = std::min(runs, 3);
+    for (int i = 0; i < memoryRuns && failed.empty(); ++i)
+        for (const Tool t : {kOurs, kXwininfo}) {
+            const std::optional<long> kib = runner.PeakKiB(bin, argv[t]);
+            if (!kib) {
+                failed = std::string(kToolNames[t]) + " did not end well within " + std::to_string(step.count()) +
+                         " s, or bench/peak_memory told nothing";
+                break;
+            }
+            peaks[t].push_back(*kib);
+        }
+    if (!failed.empty()) {
+        Line(tree + ": peak resident set: no figure, " + failed);
+        return;
     }
+    const long a = MedianLong(peaks[kOurs]), b = MedianLong(peaks[kXwininfo]);
+    const double n = static_cast<double>(shape.windows);
+    Line(tree + ": peak resident set fensterlot-info tree TOP " + std::to_string(a) + " KiB, xwininfo -tree -id TOP " +
+         std::to_string(b) + " KiB, ratio " + Fixed(static_cast<double>(a) / static_cast<double>(b), 2) +
+         (count == 111111 ? " (goal: at most " + Fixed(kMemoryGoal, 0) + ")" : "") + "; per window " +
+         Fixed(static_cast<double>(a) / n, 3) + " and " + Fixed(static_cast<double>(b) / n, 3) + " KiB (medians of " +
+         std::to_string(memoryRuns) + ", bench/peak_memory straight to the server)");
 }
 
 }  // namespace
@@ -355,11 +396,9 @@ int main(int argc, char** argv) {
         Line("no X server, or no display free for the relay");
         return 1;
     }
-    // Every command from here on goes through the relay; this program's own connections go straight.
-    setenv("DISPLAY", relay.Display().c_str(), 1);
-    const Runner runner(relay, step);
+    const Runner runner(relay, server, step);
     StartUp(runner, bin, direct.get());
-    OneTree(runner, relay, bin, server, 11111, runs, false, step);
-    if (large) OneTree(runner, relay, bin, server, 111111, runs, true, step);
+    OneTree(runner, relay, bin, server, 11111, runs, false);
+    if (large) OneTree(runner, relay, bin, server, 111111, runs, true);
     return 0;
 }
