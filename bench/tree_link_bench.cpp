@@ -30,6 +30,7 @@
 //    stands for its time, said so on every figure drawn from it.
 // A run that does not end within STEP_SECONDS (20) is killed and reported as such, with what it
 // waited for; the rest goes on. Figures are printed one a line, with their goals, never judged.
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -40,7 +41,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -67,7 +67,7 @@ double Median(std::vector<double> values) {
 // `name` looked up in PATH, as a shell would; itself if not found (the start then fails).
 std::string InPath(const std::string& name) {
     const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
+    const std::string dirs = path ? path : "/usr/bin:/bin";
     for (std::size_t start = 0; start <= dirs.size();) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
         const std::string file = dirs.substr(start, end - start) + "/" + name;
