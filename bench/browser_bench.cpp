@@ -24,7 +24,8 @@
 // - no window manager: the program's windows are children of the root where Qt put them, and the
 //   main window does not cover TOP;
 // - the outline changes the screen's pixels under it (it inverts them; under a compositing
-//   manager it would stripe them instead, which changes them as well);
+//   manager it would stripe them instead, which changes them as well), and it is made of
+//   override-redirect windows, gone when the outline is;
 // - the program's windows carry WM_CLASS class "FENSTERLOT" and the captions of their layouts;
 // - each control lies where its window's stored layout puts it, converted from twips at the one
 //   resolution that turns the window's layout width into its width on the screen;
@@ -127,8 +128,9 @@ public:
             const bool ended = info.Wait(step_);
             const auto end = Clock::now();
             if (!ended || info.Ending() != "exit code 0") {
-                const std::string why = ended ? info.Ending() : "no end after " + std::to_string(step_.count()) + " s";
-                std::printf("browser on %s: fensterlot-info tree %s: %s\n", label_.c_str(), handle, why.c_str());
+                const std::string why = ended ? info.Ending() : WhyNotDone(Waited::TimedOut, step_) + ", killed";
+                std::printf("browser on %s: waited for fensterlot-info tree %s to end: %s\n", label_.c_str(), handle,
+                            why.c_str());
                 return std::nullopt;
             }
             times.push_back(Milliseconds(end - start));
@@ -158,11 +160,11 @@ private:
         std::string why;
         switch (waited) {
             case Waited::Done: return true;
-            case Waited::TimedOut: why = "no result after " + std::to_string(step_.count()) + " s"; break;
             case Waited::ProgramEnded: why = "the program ended (" + program_->Ending() + ")"; break;
-            case Waited::ConnectionBroken: why = "the connection to the X server broke"; break;
+            default: why = WhyNotDone(waited, step_); break;
         }
-        std::printf("browser on %s: %s: %s\n", label_.c_str(), what, why.c_str());
+        std::printf("browser on %s: waited for %s: %s; the rest of this tree is left out\n", label_.c_str(), what,
+                    why.c_str());
         std::fflush(stdout);
         return false;
     }
@@ -215,10 +217,24 @@ private:
             return false;
         user_.Press();
         user_.Release();
-        return StepDone("the end of inspection mode (start field green, outline gone)",
-                        AwaitPixel(main_, field, [&](std::uint32_t rgb) {
-                            return IsPure(rgb, kGreen) && user_.Pixel(edge.first, edge.second) == edgeBefore;
-                        }));
+        // The outline is gone once its windows are; the pixels beneath come back only where the
+        // window there has a background for the server to repaint them with, which a window made
+        // without one lacks: then the inverted pixels stay, and waiting for them would never end.
+        bool pixelsBack = false;
+        if (!StepDone("the end of inspecting (start field green, the outline's windows gone from TOP's edge)",
+                      AwaitPixel(main_, field, [&](std::uint32_t rgb) {
+                          if (!IsPure(rgb, kGreen)) return false;
+                          pixelsBack = user_.Pixel(edge.first, edge.second) == edgeBefore;
+                          return pixelsBack || !user_.OverrideRedirectAt(edge.first, edge.second);
+                      })))
+            return false;
+        if (!pixelsBack) {
+            std::printf("browser on %s: the outline's windows are gone, but TOP's edge did not get its pixels back "
+                        "(has TOP no background?)\n",
+                        label_.c_str());
+            std::fflush(stdout);
+        }
+        return true;
     }
 
     bool OpenAndClose(int openings, Findings& found) {

@@ -17,7 +17,7 @@ extern char** environ;
 
 namespace bench {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output, const std::string& file) {
     if (argv.empty()) return;
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -26,6 +26,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, Output output) 
     posix_spawn_file_actions_init(&actions);
     if (output == Output::Discarded)
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (output == Output::ToFile)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }

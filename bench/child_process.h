@@ -1,5 +1,6 @@
-// A program the benchmarks start: spawned with its output kept or thrown away, asked whether it
-// still runs, waited for with a limit, and killed and reaped if it is still running when it goes.
+// A program the benchmarks start: spawned with its output kept, thrown away or put into a file,
+// asked whether it still runs, waited for with a limit, and killed and reaped if it is still
+// running when it goes.
 #pragma once
 
 #include <sys/types.h>
@@ -13,10 +14,11 @@ namespace bench {
 
 class ChildProcess {
 public:
-    enum class Output { Inherited, Discarded };
+    enum class Output { Inherited, Discarded, ToFile };
 
-    // Starts `argv[0]` (a path) with `argv`; Started() says whether that worked.
-    ChildProcess(const std::vector<std::string>& argv, Output output);
+    // Starts `argv[0]` (a path) with `argv`, its standard output into `file` (made or emptied) for
+    // Output::ToFile; Started() says whether that worked.
+    ChildProcess(const std::vector<std::string>& argv, Output output, const std::string& file = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,7 +1,7 @@
 // Building the X11 backend's mirror of a tree of windows: its round trips, its time and the
 // memory it keeps per window.
 //
-// usage: mirror_bench TOP LABEL [RUNS]
+// usage: mirror_bench TOP LABEL [RUNS [STEP_SECONDS]]
 // TOP is the top window of a tree another program made (bench_windows COUNT FANOUT), LABEL names
 // the tree in the report. The mirror
 // of TOP's subtree is built once through a counting relay, for its round trips (goal: the tree's
@@ -9,8 +9,10 @@
 // server, for its time (goal for 50,000 windows: 300 ms) and, on the first of those, the bytes
 // malloc holds for it (mallinfo2, in use and mmapped, with the mirror built against before):
 // per window, the characters of its texts (title and class) apart (goal beyond them: about 100
-// bytes). The tree's depth and size are asked of the server on a connection of this program's own.
-// Figures are printed with their goals, never judged.
+// bytes). Between the two, once more through the relay holding every byte 10 ms each way, unless
+// the round trips counted, 20 ms each, would pass STEP_SECONDS (20). The tree's depth and size are
+// asked of the server on a connection of this program's own. Figures are printed with their
+// goals, never judged.
 #include <malloc.h>
 #include <xcb/xcb.h>
 
@@ -98,13 +100,14 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::fputs("usage: mirror_bench TOP LABEL [RUNS]\n", stderr);
+    if (argc < 3 || argc > 5) {
+        std::fputs("usage: mirror_bench TOP LABEL [RUNS [STEP_SECONDS]]\n", stderr);
         return 2;
     }
     const auto top = static_cast<Hwnd>(std::strtoul(argv[1], nullptr, 0));
     const char* label = argv[2];
     const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
+    const int stepSeconds = std::max(1, argc > 4 ? std::atoi(argv[4]) : 20);
     const std::unique_ptr<X11Connection> direct = X11Connection::Open();
     bench::CountingRelay relay;
     if (!direct || !relay.Ok()) {
@@ -114,6 +117,7 @@ int main(int argc, char** argv) {
     const TreeShape shape = AskShape(direct->get(), static_cast<xcb_window_t>(top));
     
 
+    long counted = 0;  // the build's round trips
     {
         const std::unique_ptr<X11Connection> relayed = X11Connection::Open(relay.Display().c_str());
         if (!relayed) {
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
         const long before = relay.Now().roundTrips;
         const std::unique_ptr<X11Mirror> mirror = X11Mirror::Build(*relayed, top);
         const long roundTrips = relay.Now().roundTrips - before;
+        counted = roundTrips;
         const int limit = shape.depth + kRoundTripsBeyondDepth;
         if (!mirror) {
             std::printf("mirror on %s: Build through the relay gave none (%ld round trips)\n", label, roundTrips);
@@ -138,21 +143,30 @@ int main(int argc, char** argv) {
         // costs is the time: with 10 ms held each way, the build's time over 20 ms is the round
         // trips it waits for, the local time of the work taken off.
         constexpr double kHeldMs = 10;
-        relay.SetDelay(std::chrono::milliseconds(static_cast<int>(kHeldMs)));
-        const std::unique_ptr<X11Connection> relayed = X11Connection::Open(relay.Display().c_str());
-        const auto localStart = Clock::now();
-        const std::unique_ptr<X11Mirror> local = X11Mirror::Build(*direct, top);
-        const double localMs = std::chrono::duration<double, std::milli>(Clock::now() - localStart).count();
-        const auto start = Clock::now();
-        const std::unique_ptr<X11Mirror> mirror = relayed ? X11Mirror::Build(*relayed, top) : nullptr;
-        const double heldMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        relay.SetDelay(std::chrono::microseconds(0));
-        if (mirror && local) {
-            const double waited = std::max(0.0, heldMs - localMs) / (2 * kHeldMs);
-            const int limit = shape.depth + kRoundTripsBeyondDepth;
-            std::printf("mirror on %s: Build at 10 ms each way %.1f ms, %.1f ms locally: %.1f round trips waited for, "
-                        "%.2f of the limit %d\n",
-                        label, heldMs, localMs, waited, waited / limit, limit);
+        // A build that waits for each of the round trips counted (a chain's, one window a level)
+        // would not end within the step limit at 10 ms each way: it is not run so.
+        const double expectMs = 2 * kHeldMs * static_cast<double>(counted);
+        if (expectMs > 1000.0 * stepSeconds) {
+            std::printf("mirror on %s: Build at 10 ms each way not run: its %ld round trips would take about %.1f s, "
+                        "beyond the step limit of %d s\n",
+                        label, counted, expectMs / 1000, stepSeconds);
+        } else {
+            relay.SetDelay(std::chrono::milliseconds(static_cast<int>(kHeldMs)));
+            const std::unique_ptr<X11Connection> relayed = X11Connection::Open(relay.Display().c_str());
+            const auto localStart = Clock::now();
+            const std::unique_ptr<X11Mirror> local = X11Mirror::Build(*direct, top);
+            const double localMs = std::chrono::duration<double, std::milli>(Clock::now() - localStart).count();
+            const auto start = Clock::now();
+            const std::unique_ptr<X11Mirror> mirror = relayed ? X11Mirror::Build(*relayed, top) : nullptr;
+            const double heldMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            relay.SetDelay(std::chrono::microseconds(0));
+            if (mirror && local) {
+                const double waited = std::max(0.0, heldMs - localMs) / (2 * kHeldMs);
+                const int limit = shape.depth + kRoundTripsBeyondDepth;
+                std::printf("mirror on %s: Build at 10 ms each way %.1f ms, %.1f ms locally: %.1f round trips waited "
+                            "for, %.2f of the limit %d\n",
+                            label, heldMs, localMs, waited, waited / limit, limit);
+            }
         }
     }
 

@@ -7,7 +7,8 @@
 // made (bench_windows COUNT FANOUT mapped), LABEL names the tree in the report. For SECONDS the
 // pointer moves across TOP's top-left corner, where its descendants lie one over another, so
 // that nearly every move changes the window outlined; after every 20 moves the program is
-// waited for (two pings answered). Each step of the program may take STEP_SECONDS. Prints the
+// waited for (two pings answered). Each step of the program may take STEP_SECONDS; one that takes
+// longer is reported with what it waited for, and ends the benchmark. Prints the
 // peak resident set (VmHWM) against the goal of 60 MB, and the resident set (VmRSS) at the start
 // of inspection, after the moves and after its end; never judged.
 //
@@ -45,10 +46,14 @@ int main(int argc, char** argv) {
     const std::string label = argv[3];
     const auto seconds = std::chrono::seconds(std::atol(argv[4]));
     const auto stepLimit = std::chrono::seconds(std::atol(argv[5]));
-    const auto fail = [&](const char* what) {
-        std::printf("memory while inspecting %s: %s\n", label.c_str(), what);
+    const auto fail = [&](const std::string& what) {
+        std::printf("memory while inspecting %s: %s\n", label.c_str(), what.c_str());
         std::fflush(stdout);
         return 1;
+    };
+    // A step that did not end: what it waited for and why it stopped.
+    const auto stopped = [&](const std::string& what, Waited waited) {
+        return fail("waited for " + what + ": " + WhyNotDone(waited, stepLimit));
     };
     XUser user;
     if (!user.Ok() || top == 0) return fail("no X server, or no top window");
@@ -57,10 +62,12 @@ int main(int argc, char** argv) {
 
     xcb_window_t main = 0;
     const char* what = "";
-    if (OpenMainWindow(user, step, main, what) != Waited::Done) return fail(what);
+    if (const Waited waited = OpenMainWindow(user, step, main, what); waited != Waited::Done)
+        return stopped(what, waited);
     const long startRss = StatusKiB(program.Pid(), "VmRSS");
     const auto began = Clock::now();
-    if (StartInspection(user, main, step()) != Waited::Done) return fail("inspection mode did not start");
+    if (const Waited waited = StartInspection(user, main, step()); waited != Waited::Done)
+        return stopped("the start of inspecting (start field red)", waited);
     const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
     const long inspectingRss = StatusKiB(program.Pid(), "VmRSS");
 
@@ -68,12 +75,14 @@ int main(int argc, char** argv) {
     long moves = 0;
     for (const auto end = Clock::now() + seconds; Clock::now() < end; ++moves) {
         user.MoveTo(tree.x + static_cast<int>((moves * 7) % 90), tree.y + static_cast<int>((moves * 13) % 80));
-        if (moves % 20 == 19 && user.AwaitAnswers(main, step()) != Waited::Done)
-            return fail("the program did not keep up with the moves");
+        if (moves % 20 == 19)
+            if (const Waited waited = user.AwaitAnswers(main, step()); waited != Waited::Done)
+                return stopped("the program to answer two pings after 20 moves", waited);
     }
     const long movedRss = StatusKiB(program.Pid(), "VmRSS");
     user.MoveTo(tree.x + 300, tree.y + 300);
-    if (EndInspection(user, main, step()) != Waited::Done) return fail("inspection mode did not end");
+    if (const Waited waited = EndInspection(user, main, step()); waited != Waited::Done)
+        return stopped("the end of inspecting (start field green)", waited);
     const long endRss = StatusKiB(program.Pid(), "VmRSS"), peak = StatusKiB(program.Pid(), "VmHWM");
     const double peakMb = static_cast<double>(peak) / 1024;
     std::printf("memory while inspecting %s: peak %ld KiB (%.1f MB), %.2f of the %.0f MB limit; resident %ld KiB "

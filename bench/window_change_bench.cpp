@@ -4,7 +4,7 @@
 // within one window and from window to window of two that this benchmark puts side by side, and
 // last one of those windows moved by this benchmark under the resting pointer.
 //
-// usage: window_change_bench BIN [MOVES [FOLLOW_SECONDS]]
+// usage: window_change_bench BIN [MOVES [FOLLOW_SECONDS [STEP_SECONDS]]]
 // BIN is the directory of fensterlot. The program runs with DISPLAY on the relay and
 // QT_XCB_NO_MITSHM=1, so that its images go over the wire as they would over a network; the
 // relay relays every connection the program makes. Each measurement is made MOVES (11) times
@@ -30,6 +30,8 @@
 //   connection moves the outlined window 40 pixels sideways (the pointer stays on it) and makes a
 //   round trip; from then until the outline shows at the window's new left edge (goal 20 ms).
 //   A move it does not follow within FOLLOW_SECONDS (2) is reported as such and ends that series.
+// Every other step (a window shown, the outline on a window, the relay gone quiet) may take
+// STEP_SECONDS (20); one that takes longer ends the benchmark with what it waited for.
 //
 // It takes for granted what browser_bench does of the screen (no window manager, the outline
 // changes the pixels under it, the start field red during inspection, controls where their
@@ -56,7 +58,7 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kQuiet{150}, kLongest{10000};
+constexpr std::chrono::milliseconds kQuiet{150};
 constexpr std::chrono::milliseconds kHeld{10};
 constexpr double kChangeLimitMs = 25, kFollowLimitMs = 20;
 constexpr int kFollowShift = 40;
@@ -165,8 +167,8 @@ void PrintInspectionRoundTrips(const char* what, const PerStep& now, const PerSt
                 held.inspectionRoundTrips.size());
 }
 
-int Fail(const char* what) {
-    std::printf("inspection through a relay: %s\n", what);
+int Fail(const std::string& what) {
+    std::printf("inspection through a relay: %s\n", what.c_str());
     std::fflush(stdout);
     return 1;
 }
@@ -176,12 +178,19 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
     using namespace bench;
-    if (argc < 2 || argc > 4) {
-        std::fputs("usage: window_change_bench BIN [MOVES [FOLLOW_SECONDS]]\n", stderr);
+    if (argc < 2 || argc > 5) {
+        std::fputs("usage: window_change_bench BIN [MOVES [FOLLOW_SECONDS [STEP_SECONDS]]]\n", stderr);
         return 2;
     }
     const int moves = argc > 2 ? std::atoi(argv[2]) : 11;
     const std::chrono::seconds followLimit(argc > 3 ? std::atoi(argv[3]) : 2);
+    const std::chrono::seconds stepLimit(std::max(1, argc > 4 ? std::atoi(argv[4]) : 20));
+    const std::chrono::milliseconds longest = stepLimit;
+    // A step that did not end: what it waited for, and why it stopped.
+    const auto stopped = [&](const std::string& what, Waited waited) {
+        return Fail("waited for " + what + ": " + WhyNotDone(waited, stepLimit));
+    };
+
     const char* display = std::getenv("DISPLAY");
     const std::string server = display ? display : "";
     XUser user;  // straight to the server
@@ -192,11 +201,15 @@ int main(int argc, char** argv) {
     setenv("QT_XCB_NO_MITSHM", "1", 1);
     ChildProcess program({std::string(argv[1]) + "/fensterlot"}, ChildProcess::Output::Inherited);
     setenv("DISPLAY", server.c_str(), 1);
-    const auto step = [&] { return Limit{Clock::now() + kLongest, [&] { return program.Running(); }}; };
+    const auto step = [&] { return Limit{Clock::now() + longest, [&] { return program.Running(); }}; };
+    const auto noOutline = [&](const std::string& where) {
+        return stopped("the outline " + where, program.Running() ? Waited::TimedOut : Waited::ProgramEnded);
+    };
 
     xcb_window_t main = 0;
     const char* what = "";
-    if (OpenMainWindow(user, step, main, what) != Waited::Done) return Fail(what);
+    if (const Waited waited = OpenMainWindow(user, step, main, what); waited != Waited::Done)
+        return stopped(what, waited);
 
     // Qt's connection made the main window; the inspection connection came right after it.
     std::optional<std::size_t> inspection;
@@ -216,7 +229,8 @@ int main(int argc, char** argv) {
     const std::uint32_t plainA = user.Pixel(edge(a).first, edge(a).second);
     const std::uint32_t plainB = user.Pixel(edge(b).first, edge(b).second);
 
-    if (StartInspection(user, main, step()) != Waited::Done) return Fail("inspection mode did not start");
+    if (const Waited waited = StartInspection(user, main, step()); waited != Waited::Done)
+        return stopped("the start of inspecting (start field red)", waited);
     // Waits until the outline shows on window `w`, whose edge pixel is `plain` without it.
     const auto awaitOutline = [&](const Box& w, std::uint32_t plain, Clock::duration limit) {
         const auto end = Clock::now() + limit;
@@ -225,8 +239,8 @@ int main(int argc, char** argv) {
         return true;
     };
     user.MoveTo(centre(a).first, centre(a).second);
-    if (!awaitOutline(a, plainA, kLongest)) return Fail("no outline on the first window");
-    relay.AwaitQuiet(kQuiet, kLongest);
+    if (!awaitOutline(a, plainA, longest)) return noOutline("on the first window");
+    relay.AwaitQuiet(kQuiet, longest);
     std::printf("inspection through a relay: %zu connections of the program; ", connections.size());
     if (inspection)
         std::printf("the inspection connection is number %zu in the order they connected, Qt's the one before\n",
@@ -243,7 +257,7 @@ int main(int argc, char** argv) {
             const Box& w = onA ? a : b;
             const StepCount count(relay, inspection);
             user.MoveTo(centre(w).first + (i % 2 ? 20 : -20), centre(w).second + (i % 5) * 7 - 14);
-            relay.AwaitQuiet(kQuiet, kLongest);
+            relay.AwaitQuiet(kQuiet, longest);
             count.AddTo(within[held]);
         }
         for (int i = 0; i < moves; ++i) {
@@ -251,9 +265,9 @@ int main(int argc, char** argv) {
             const StepCount count(relay, inspection);
             const auto start = Clock::now();
             user.MoveTo(centre(to).first, centre(to).second);
-            if (!awaitOutline(to, onA ? plainB : plainA, kLongest)) return Fail("no outline after a change of window");
+            if (!awaitOutline(to, onA ? plainB : plainA, longest)) return noOutline("after a change of window");
             changes[held].ms.push_back(Milliseconds(Clock::now() - start));
-            relay.AwaitQuiet(kQuiet, kLongest);
+            relay.AwaitQuiet(kQuiet, longest);
             count.AddTo(changes[held]);
             onA = !onA;
         }
@@ -268,10 +282,10 @@ int main(int argc, char** argv) {
         relay.SetDelay(held ? std::chrono::microseconds(kHeld) : std::chrono::microseconds(0));
         windows.MoveTo(0, a.x, a.y);
         user.MoveTo(centre(b).first, centre(b).second);
-        if (!awaitOutline(b, plainB, kLongest)) return Fail("no outline on the second window before a series of moves");
+        if (!awaitOutline(b, plainB, longest)) return noOutline("on the second window before a series of moves");
         user.MoveTo(centre(a).first, centre(a).second);
-        if (!awaitOutline(a, plainA, kLongest)) return Fail("no outline on the first window before a series of moves");
-        relay.AwaitQuiet(kQuiet, kLongest);
+        if (!awaitOutline(a, plainA, longest)) return noOutline("on the first window before a series of moves");
+        relay.AwaitQuiet(kQuiet, longest);
         for (int i = 0; i < moves; ++i) {
             const Box to{i % 2 ? a.x : a.x + kFollowShift, a.y, a.width, a.height};
             const StepCount count(relay, inspection);
@@ -280,7 +294,7 @@ int main(int argc, char** argv) {
             followed[held] = awaitOutline(to, plainA, followLimit);
             if (!followed[held]) break;
             follows[held].ms.push_back(Milliseconds(Clock::now() - start));
-            relay.AwaitQuiet(kQuiet, kLongest);
+            relay.AwaitQuiet(kQuiet, longest);
             count.AddTo(follows[held]);
         }
     }

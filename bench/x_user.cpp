@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -36,6 +38,16 @@ std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask) {
 }
 
 }  // namespace
+
+std::string WhyNotDone(Waited waited, std::chrono::seconds limit) {
+    switch (waited) {
+        case Waited::Done: return "done";
+        case Waited::TimedOut: return "no result within " + std::to_string(limit.count()) + " s (the step limit)";
+        case Waited::ProgramEnded: return "the program ended";
+        case Waited::ConnectionBroken: return "the connection to the X server broke";
+    }
+    return "?";
+}
 
 XUser::XUser() : c_(xcb_connect(nullptr, nullptr)) {
     if (xcb_connection_has_error(c_)) return;
@@ -163,6 +175,28 @@ Waited XUser::AwaitAnswers(xcb_window_t window, const Limit& limit) {
         if (waited != Waited::Done) return waited;
     }
     return Waited::Done;
+}
+
+bool XUser::OverrideRedirectAt(int x, int y) {
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
+    if (!tree) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    std::vector<xcb_get_geometry_cookie_t> geometries;
+    for (int i = 0; i < count; ++i) {
+        attributes.push_back(xcb_get_window_attributes(c_, children[i]));
+        geometries.push_back(xcb_get_geometry(c_, children[i]));
+    }
+    bool covered = false;
+    for (int i = 0; i < count; ++i) {
+        Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, attributes[i], nullptr));
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, geometries[i], nullptr));
+        if (!a || !g || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        const int outer = 2 * g->border_width;
+        if (x >= g->x && y >= g->y && x < g->x + g->width + outer && y < g->y + g->height + outer) covered = true;
+    }
+    return covered;
 }
 
 Box XUser::InsideOnScreen(xcb_window_t window) {

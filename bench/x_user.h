@@ -23,6 +23,10 @@ struct Box {
 // How a wait ended.
 enum class Waited { Done, TimedOut, ProgramEnded, ConnectionBroken };
 
+// What a wait that did not end in Waited::Done came to, for a report: "no result within 20 s",
+// "the program ended", "the connection to the X server broke".
+std::string WhyNotDone(Waited waited, std::chrono::seconds limit);
+
 // What a wait may take: until `end`, and only while `programRuns` holds (where it is given).
 struct Limit {
     std::chrono::steady_clock::time_point end;
@@ -52,6 +56,10 @@ public:
     // X events; the second ping is sent once the first is answered, so its answer comes on a later
     // turn of the loop, after the widgets have had those events and painted what they changed.
     Waited AwaitAnswers(xcb_window_t window, const Limit& limit);
+
+    // Whether a mapped override-redirect top-level window (a ring window of the outline, say)
+    // covers the point x, y of the screen.
+    bool OverrideRedirectAt(int x, int y);
 
     // The window's inside area in screen coordinates.
     Box InsideOnScreen(xcb_window_t window);
