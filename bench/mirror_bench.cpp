@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "counting_relay.h"
+#include "window_tree.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_mirror.h"
 
@@ -36,34 +37,6 @@ using winops::x11::X11Mirror;
 
 constexpr double kTimeLimitMs = 300, kBytesGoal = 100;
 constexpr int kRoundTripsBeyondDepth = 3;
-
-// The tree below `top` level by level, each level's child lists asked for together: its windows,
-// `top` included, and its depth.
-struct TreeShape {
-    long windows = 0;
-    int depth = 0;
-};
-TreeShape AskShape(xcb_connection_t* c, xcb_window_t top) {
-    TreeShape shape;
-    std::vector<xcb_window_t> level{top};
-    for (int depth = 0; !level.empty(); ++depth) {
-        shape.windows += static_cast<long>(level.size());
-        shape.depth = depth;
-        std::vector<xcb_query_tree_cookie_t> cookies;
-        cookies.reserve(level.size());
-        for (const xcb_window_t w : level) cookies.push_back(xcb_query_tree(c, w));
-        std::vector<xcb_window_t> next;
-        for (const auto cookie : cookies) {
-            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, cookie, nullptr);
-            if (tree == nullptr) continue;
-            const xcb_window_t* children = xcb_query_tree_children(tree);
-            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree));
-            std::free(tree);
-        }
-        level = std::move(next);
-    }
-    return shape;
-}
 
 // The bytes malloc holds for the program: in use from its arenas, and mapped for big blocks.
 std::size_t MallocBytes() {
@@ -114,7 +87,7 @@ int main(int argc, char** argv) {
         std::printf("mirror on %s: no X server, or no display free for the relay\n", label);
         return 1;
     }
-    const TreeShape shape = AskShape(direct->get(), static_cast<xcb_window_t>(top));
+    const bench::TreeShape shape = bench::AskTreeShape(direct->get(), static_cast<xcb_window_t>(top));
     
 
     long counted = 0;  // the build's round trips

@@ -160,32 +160,6 @@ std::string Fixed(double value, int digits) {
     return text;
 }
 
-// The windows of `top`'s subtree, `top` included, and its depth (`top` at 0), asked level by level.
-struct Shape {
-    long windows = 0;
-    int depth = 0;
-};
-Shape AskShape(xcb_connection_t* c, xcb_window_t top) {
-    Shape shape;
-    std::vector<xcb_window_t> level{top};
-    for (int depth = 0; !level.empty(); ++depth) {
-        shape.windows += static_cast<long>(level.size());
-        shape.depth = depth;
-        std::vector<xcb_query_tree_cookie_t> cookies;
-        for (const xcb_window_t w : level) cookies.push_back(xcb_query_tree(c, w));
-        std::vector<xcb_window_t> next;
-        for (const auto cookie : cookies) {
-            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, cookie, nullptr);
-            if (tree == nullptr) continue;
-            const xcb_window_t* children = xcb_query_tree_children(tree);
-            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree));
-            std::free(tree);
-        }
-        level = std::move(next);
-    }
-    return shape;
-}
-
 struct Disconnect {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
 };
@@ -262,7 +236,7 @@ void OneTree(const Runner& runner, CountingRelay& relay, const std::string& bin,
         Line("a tree of " + std::to_string(count) + " windows: could not be made");
         return;
     }
-    const Shape shape = AskShape(direct.get(), made.Top());
+    const TreeShape shape = AskTreeShape(direct.get(), made.Top());
     const std::string top = Hex(made.Top());
     const std::string tree = std::to_string(shape.windows) + " windows";
     Line(tree + ": TOP " + top + " and its descendants, fanout 10, depth " + std::to_string(shape.depth) +

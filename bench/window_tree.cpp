@@ -1,9 +1,10 @@
-// A tree of windows for the benchmarks, made on a connection of its own and gone with it.
+// A tree of windows for the benchmarks, made on a connection of its own and gone with it, and the shape of a tree asked.
 #include "window_tree.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -37,5 +38,27 @@ WindowTree::WindowTree(const char* display, long count, long fanout, bool mapped
 }
 
 WindowTree::~WindowTree() { xcb_disconnect(c_); }
+
+TreeShape AskTreeShape(xcb_connection_t* c, xcb_window_t top) {
+    TreeShape shape;
+    std::vector<xcb_window_t> level{top};
+    for (int depth = 0; !level.empty(); ++depth) {
+        shape.windows += static_cast<long>(level.size());
+        shape.depth = depth;
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        cookies.reserve(level.size());
+        for (const xcb_window_t w : level) cookies.push_back(xcb_query_tree(c, w));
+        std::vector<xcb_window_t> next;
+        for (const auto cookie : cookies) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, cookie, nullptr);
+            if (tree == nullptr) continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            next.insert(next.end(), children, children + xcb_query_tree_children_length(tree));
+            std::free(tree);
+        }
+        level = std::move(next);
+    }
+    return shape;
+}
 
 }  // namespace bench

@@ -1,4 +1,4 @@
-// A tree of windows for the benchmarks, made on a connection of its own and gone with it.
+// A tree of windows for the benchmarks, made on a connection of its own and gone with it, and the shape of a tree asked.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -26,5 +26,13 @@ private:
     xcb_connection_t* c_;
     xcb_window_t top_ = 0;
 };
+
+// The windows of `top`'s subtree, `top` included, and its depth (`top` at 0), each level's child
+// lists asked for together.
+struct TreeShape {
+    long windows = 0;
+    int depth = 0;
+};
+TreeShape AskTreeShape(xcb_connection_t* c, xcb_window_t top);
 
 }  // namespace bench
