@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "winops/records.h"
 #include "winops/window_change.h"
+#include "winops/window_props.h"
 
 namespace winops {
 
@@ -131,6 +133,13 @@ public:
     // Where the pointer is now, packed as GetMessagePos packs it: outside a pointer event, the
     // position of the last one the capture received. By default GetMessagePos.
     virtual std::uint32_t GetCursorPos() { return GetMessagePos(); }
+
+    // Everything the window system tells of the window besides its particulars (window_props.h),
+    // for fensterlot-info props; nullopt where the window does not exist, and by default.
+    virtual std::optional<WindowProps> GetWindowProps(Hwnd hwnd) {
+        static_cast<void>(hwnd);
+        return std::nullopt;
+    }
 };
 
 // Asks ahead for the queries of one handler and forgets the answers when it goes.
