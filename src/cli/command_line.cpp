@@ -1,12 +1,14 @@
 // What fensterlot-info is asked to do, read from its arguments, and the texts it prints about itself.
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
 #include "cli/handle_argument.h"
+#include "cli/window_search.h"
 
 namespace cli {
 namespace {
@@ -17,6 +19,10 @@ constexpr std::string_view kUsage =
     "        fensterlot-info [--json] tree [HANDLE]\n"
     "        fensterlot-info [--json] ancestors HANDLE\n"
     "        fensterlot-info [--json] watch [HANDLE]\n"
+    "        fensterlot-info [--json] props HANDLE\n"
+    "        fensterlot-info [--json] find [--name REGEX] [--class REGEX] [--instance REGEX]\n"
+    "                                [--pid PID] [--all] [-i]\n"
+    "        fensterlot-info [--json] pointer [--shift]\n"
     "        fensterlot-info --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -32,6 +38,15 @@ constexpr std::string_view kHelp =
     "                  Fenster, HANDLE zuerst\n"
     "  watch [HANDLE]  eine Zeile je Änderung an HANDLE und seinen Nachkommen (ohne: am\n"
     "                  ganzen Bildschirm), sobald sie geschieht, bis Strg+C oder SIGTERM\n"
+    "  props HANDLE    alles, was das Fenstersystem über HANDLE sagt: jede Eigenschaft mit\n"
+    "                  Name, Typ, Format und Wert, dann die Attribute\n"
+    "  find            die Fenster, auf die alles Angegebene passt, eine Zeile je Fenster\n"
+    "                  in der Reihenfolge von tree: --name, --class, --instance mit einem\n"
+    "                  regulären Ausdruck (ECMAScript, irgendwo im Text), --pid mit der\n"
+    "                  Nummer des Prozesses; nur Programmfenster, mit --all jedes Fenster;\n"
+    "                  -i ohne Unterschied von Groß- und Kleinschreibung\n"
+    "  pointer         wo der Zeiger steht und die sieben Angaben des Fensters darunter;\n"
+    "                  mit --shift das Programmfenster, wie Umschalt im Hauptfenster\n"
     "  --json          dasselbe als JSON, mit den rohen Werten: null für ein Fenster\n"
     "                  ohne Text oder ohne eigene Klasse; dazu je Fenster x, y, width,\n"
     "                  height (das äußere Rechteck mit Rand), border_width, map_state\n"
@@ -49,7 +64,8 @@ constexpr std::string_view kHelp =
 
 constexpr ProgramTexts kTexts{"fensterlot-info", kUsage, kHelp};
 
-constexpr std::array<std::string_view, 1> kOwnOptions{"--json"};
+constexpr std::array<std::string_view, 4> kOwnOptions{"--json", "--all", "-i", "--shift"};
+constexpr std::array<std::string_view, 4> kValueOptions{"--name", "--class", "--instance", "--pid"};
 
 // A screen coordinate: a decimal integer as a point packs it, signed 16 bits.
 std::optional<int> ParseCoordinate(std::string_view text) {
@@ -64,14 +80,26 @@ std::optional<int> ParseCoordinate(std::string_view text) {
 
 UsageError Wrong(std::string message) { return UsageError{std::move(message)}; }
 
+// A process id: a positive decimal integer.
+std::optional<winops::Htask> ParseProcessId(std::string_view text) {
+    winops::Htask value = 0;
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_view> args) {
-    const auto read = ReadCallArguments(args, kOwnOptions);
+    const auto read = ReadCallArguments(args, kOwnOptions, kValueOptions);
     if (const auto* error = std::get_if<UsageError>(&read)) return *error;
     const CallArguments& call = std::get<CallArguments>(read);
     Command command;
-    command.json = !call.options.empty();
+    const auto given = [&call](std::string_view option) {
+        return std::find(call.options.begin(), call.options.end(), option) != call.options.end();
+    };
+    command.json = given("--json");
     if (call.request != Request::Work) {
         command.action = call.request == Request::Help ? Action::Help : Action::Version;
         return command;
@@ -81,6 +109,39 @@ std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_v
 
     const std::string_view verb = words.front();
     const std::span<const std::string_view> rest = words.subspan(1);
+    // The options of one command only.
+    for (const std::string_view option : call.options) {
+        if ((option == "--all" || option == "-i") && verb != "find") return Wrong(Quoted(option) + " gilt nur für find");
+        if (option == "--shift" && verb != "pointer") return Wrong(Quoted(option) + " gilt nur für pointer");
+    }
+    if (!call.values.empty() && verb != "find") return Wrong(Quoted(call.values.front().first) + " gilt nur für find");
+    if (verb == "find") {
+        if (!rest.empty()) return SurplusArgument(rest.front());
+        command.action = Action::Find;
+        command.find.all = given("--all");
+        command.find.ignoreCase = given("-i");
+        for (const auto& [option, value] : call.values) {
+            if (option == "--pid") {
+                const auto pid = ParseProcessId(value);
+                if (!pid) return Wrong("--pid braucht die Nummer eines Prozesses, nicht " + Quoted(value));
+                command.find.pid = *pid;
+                continue;
+            }
+            std::optional<std::string>& pattern = option == "--name"    ? command.find.name
+                                                  : option == "--class" ? command.find.className
+                                                                        : command.find.instance;
+            pattern = std::string(value);
+        }
+        if (const auto search = WindowSearch::Make(command.find); std::holds_alternative<UsageError>(search))
+            return std::get<UsageError>(search);
+        return command;
+    }
+    if (verb == "pointer") {
+        if (!rest.empty()) return SurplusArgument(rest.front());
+        command.action = Action::Pointer;
+        command.shift = given("--shift");
+        return command;
+    }
     if (verb == "at") {
         if (rest.size() != 2) return Wrong("at braucht zwei Zahlen: X Y");
         const auto x = ParseCoordinate(rest[0]);
@@ -99,10 +160,10 @@ std::variant<Command, UsageError> ParseCommandLine(std::span<const std::string_v
         command.handleText = std::string(text);
         return std::nullopt;
     };
-    if (verb == "window" || verb == "ancestors") {
+    if (verb == "window" || verb == "ancestors" || verb == "props") {
         if (rest.size() != 1) return Wrong(std::string(verb) + " braucht genau ein HANDLE");
         if (auto error = take(rest[0])) return *error;
-        command.action = verb == "window" ? Action::Window : Action::Ancestors;
+        command.action = verb == "window" ? Action::Window : verb == "ancestors" ? Action::Ancestors : Action::Props;
         return command;
     }
     if (verb == "tree" || verb == "watch") {

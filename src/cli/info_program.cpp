@@ -1,14 +1,18 @@
 // fensterlot-info's work once the window system is open: one command, its output and exit code.
 #include "cli/info_program.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/ancestors.h"
 #include "cli/info_output.h"
+#include "cli/props_output.h"
 #include "cli/tree_json_writer.h"
 #include "cli/tree_text_writer.h"
+#include "cli/window_find.h"
 #include "cli/window_list_json_writer.h"
 #include "cli/window_reading.h"
 #include "winops/handle_text.h"
@@ -61,6 +65,57 @@ int RunAncestors(const Command& command, winops::WindowSystem& ws, winops::Hwnd 
     return kExitNoWindow;
 }
 
+// The seven particulars of a window, as text or JSON, within a Details prefetch of it.
+std::string Particulars(const Command& command, winops::WindowSystem& ws, winops::Hwnd hwnd) {
+    const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
+    // The raw class and text, the parent, the attributes and the owner come from the prefetch as
+    // the details did.
+    return command.json ? DetailsJson(details, ReadWindow(ws, hwnd, true), ReadRelatives(ws, hwnd))
+                        : wndpeek::DetailsText(details);
+}
+
+// Where the pointer is, then the particulars of the window under it.
+int WritePointer(const Command& command, winops::WindowSystem& ws, std::uint32_t pos, winops::Hwnd hwnd,
+                 std::ostream& out) {
+    const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
+    const std::string x = std::to_string(winops::PointX(pos)), y = std::to_string(winops::PointY(pos));
+    std::string particulars = Particulars(command, ws, hwnd);
+    if (command.json) {
+        if (!particulars.empty() && particulars.back() == '\n') particulars.pop_back();
+        out << "{\"x\":" << x << ",\"y\":" << y << ",\"window\":" << particulars << "}\n";
+    } else {
+        out << "Zeiger: " << x << ", " << y << "\n" << particulars;
+    }
+    out.flush();
+    return out ? kExitOk : kExitNoWindow;
+}
+
+int WriteProps(const Command& command, winops::WindowSystem& ws, winops::Hwnd hwnd, std::ostream& out,
+               std::ostream& err) {
+    const std::optional<winops::WindowProps> props = ws.GetWindowProps(hwnd);
+    if (!props) {
+        err << Message(NoWindow(command, hwnd));
+        return kExitNoWindow;
+    }
+    out << (command.json ? PropsJson(hwnd, *props) : PropsText(*props));
+    out.flush();
+    return out ? kExitOk : kExitNoWindow;
+}
+
+// The windows found, one line each, as ancestors lists them; none found is no error.
+int RunFind(const Command& command, winops::WindowSystem& ws, winops::Hwnd root, std::ostream& out,
+            const ConnectionCheck& broken) {
+    const auto search = WindowSearch::Make(command.find);  // the call's patterns are known to be good
+    std::unique_ptr<TreeWriter> writer;
+    if (command.json)
+        writer = std::make_unique<WindowListJsonWriter>(out);
+    else
+        writer = std::make_unique<TreeTextWriter>(out);
+    return WriteFoundWindows(ws, root, std::get<WindowSearch>(search), *writer, broken) == TreeEnd::Complete
+               ? kExitOk
+               : kExitNoWindow;
+}
+
 }  // namespace
 
 bool NamesAWindow(const Command& command, winops::WindowSystem& ws, winops::Hwnd hwnd, std::ostream& err) {
@@ -90,6 +145,20 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
                 return kExitNoWindow;
             }
             break;
+        case Action::Pointer: {
+            const std::uint32_t pos = ws.GetCursorPos();
+            hwnd = command.shift ? ws.ClientWindowFromPoint(pos) : ws.WindowFromPoint(pos);
+            if (hwnd == 0) {
+                err << Message("kein Fenster unter dem Zeiger bei " + std::to_string(winops::PointX(pos)) + ", " +
+                               std::to_string(winops::PointY(pos)));
+                return kExitNoWindow;
+            }
+            return WritePointer(command, ws, pos, hwnd, out);
+        }
+        case Action::Props:
+            return WriteProps(command, ws, *command.handle, out, err);
+        case Action::Find:
+            return RunFind(command, ws, root, out, broken);
         case Action::Window:
         case Action::Tree:
         case Action::Ancestors:
@@ -117,11 +186,7 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
     if (command.action == Action::Ancestors) return RunAncestors(command, ws, hwnd, out, err, broken);
     const winops::PrefetchScope prefetch(ws, hwnd, winops::WindowSystem::Prefetch::Details);
     if (command.action != Action::At && !NamesAWindow(command, ws, hwnd, err)) return kExitNoWindow;
-    const wndpeek::WindowDetails details = wndpeek::ReadWindowDetails(ws, hwnd);
-    // The raw class and text, the parent, the attributes and the owner come from the prefetch as
-    // the details did.
-    out << (command.json ? DetailsJson(details, ReadWindow(ws, hwnd, true), ReadRelatives(ws, hwnd))
-                         : wndpeek::DetailsText(details));
+    out << Particulars(command, ws, hwnd);
     out.flush();
     return out ? kExitOk : kExitNoWindow;
 }

@@ -37,7 +37,8 @@ int RunInfo(const std::vector<std::string_view>& args, std::ostream& out, std::o
         if (!platform) return kExitNoWindow;
         // The changes go out as they come, until the user ends the watch or the connection breaks.
         if (command.action == Action::Watch) return RunWatchOnPlatform(command, *platform, out, err);
-        const bool tree = command.action == Action::Tree;
+        // A tree, and find's lines, stream; find searches the whole screen.
+        const bool tree = command.action == Action::Tree || command.action == Action::Find;
         const bool needsRoot = tree && !command.handle;
         // A tree can be far larger than memory: it goes out as it is walked, and the walk stops
         // writing when the connection breaks. The particulars are a few lines.

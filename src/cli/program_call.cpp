@@ -21,13 +21,24 @@ bool IsOption(std::string_view arg) {
 }  // namespace
 
 std::variant<CallArguments, UsageError> ReadCallArguments(std::span<const std::string_view> args,
-                                                          std::span<const std::string_view> ownOptions) {
+                                                          std::span<const std::string_view> ownOptions,
+                                                          std::span<const std::string_view> valueOptions) {
     CallArguments call;
     bool help = false;
     bool version = false;
     bool optionsEnded = false;
-    for (std::string_view arg : args) {
-        if (optionsEnded || !IsOption(arg)) {
+    const auto takesValue = [&](std::string_view option) {
+        return std::find(valueOptions.begin(), valueOptions.end(), option) != valueOptions.end();
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const std::size_t equals = arg.find('=');
+        if (!optionsEnded && IsOption(arg) && takesValue(arg)) {
+            if (i + 1 == args.size()) return MissingValue(arg);
+            call.values.emplace_back(arg, args[++i]);
+        } else if (!optionsEnded && IsOption(arg) && equals != std::string_view::npos && takesValue(arg.substr(0, equals))) {
+            call.values.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
+        } else if (optionsEnded || !IsOption(arg)) {
             call.words.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
@@ -56,6 +67,8 @@ std::string MessageLine(std::string_view program, std::string_view message) {
 }
 
 UsageError UnknownOption(std::string_view option) { return {"unbekannte Option " + Quoted(option)}; }
+
+UsageError MissingValue(std::string_view option) { return {"die Option " + Quoted(option) + " braucht einen Wert"}; }
 
 UsageError SurplusArgument(std::string_view word) { return {"überzähliges Argument " + Quoted(word)}; }
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -34,14 +35,19 @@ enum class Request { Work, Help, Version };
 struct CallArguments {
     Request request = Request::Work;        // --help or -h wins over --version
     std::vector<std::string_view> options;  // those of the program's own options given, as written
-    std::vector<std::string_view> words;    // the rest, in order
+    // The options given that take a value ("--name REGEX" or "--name=REGEX"), with it, in order.
+    std::vector<std::pair<std::string_view, std::string_view>> values;
+    std::vector<std::string_view> words;  // the rest, in order
 };
 
 // Reads the arguments after the program's name. Options may stand anywhere before "--": --help,
-// -h, --version and the program's `ownOptions`; any other option is a wrong call. An argument of a
-// minus sign and a digit ("-200") is a word (a negative number), and so is "-" alone.
+// -h, --version, the program's `ownOptions`, and its `valueOptions`, each followed by its value
+// (the next argument, whatever it looks like) or joined to it by "="; any other option is a wrong
+// call, and so is a value option without its value. An argument of a minus sign and a digit
+// ("-200") is a word (a negative number), and so is "-" alone.
 std::variant<CallArguments, UsageError> ReadCallArguments(std::span<const std::string_view> args,
-                                                          std::span<const std::string_view> ownOptions = {});
+                                                          std::span<const std::string_view> ownOptions = {},
+                                                          std::span<const std::string_view> valueOptions = {});
 
 // A text the user gave, as a message names it: between » and «, its control characters escaped
 // (winops/control_escape.h), so that no argument steers the terminal it is echoed to.
@@ -52,6 +58,7 @@ std::string MessageLine(std::string_view program, std::string_view message);
 
 // The words of the wrong calls and of the missing window, the same in every program.
 UsageError UnknownOption(std::string_view option);
+UsageError MissingValue(std::string_view option);
 UsageError SurplusArgument(std::string_view word);
 UsageError NotAHandle(std::string_view text);
 std::string NoWindowWithHandle(std::string_view handleAsWritten);

@@ -55,6 +55,11 @@ public:
     // window, never the desktop window. By default, where the window system names no owner as a
     // parent, GetParent.
     virtual Hwnd GetParentOrOwner(Hwnd hwnd) { return GetParent(hwnd); }
+    // Whether the window is one a user calls a program's window, as find looks for them: on X11
+    // one with WM_STATE, on sway a view; by default a top-level window, a child of the desktop.
+    virtual bool IsClientWindow(Hwnd hwnd) {
+        return hwnd != 0 && GetParent(hwnd) != 0 && TopLevelAncestor(*this, hwnd) == hwnd;
+    }
 
     // What a window is.
     virtual int GetClassName(Hwnd hwnd, std::string& buffer, int size) = 0;

@@ -61,6 +61,7 @@ public:
         topOrigin_ = {x.get(), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0)};
         if (!attributes_) topGeometry_ = {x.get(), xcb_get_geometry(x.get(), window)};
         prefetch_.tree_ = true;
+        prefetch_.withWmState_ = attributes_;
         prefetch_.Slot(top);
     }
 
@@ -70,10 +71,12 @@ public:
         return options;
     }
 
-    // The text atoms, asked when the connection opened, come in with the top window's child list.
+    // The text atoms, asked when the connection opened, come in with the top window's child list;
+    // with the attributes, WM_STATE's too, which tells the client windows.
     void PrepareDetails(WalkOptions& options) override {
         atoms_ = InternTextAtoms(x_);
         options.netWmName = atoms_.netWmName;
+        if (attributes_) options.wmState = x_.Atom("WM_STATE");
     }
 
     // Each window is asked once, in the list of the parent it was first found in (Tree).
@@ -135,6 +138,7 @@ private:
         if (inside)
             prefetch_.SetAttributes(slot, inside->first, inside->second, d.geometry.get(), d.attributes.get(),
                                     d.wmClass.get());
+        if (d.wmState && d.wmState->type != XCB_ATOM_NONE) prefetch_.PlacementOf(slot).state |= kWmState;
     }
 
     X11Connection& x_;
@@ -260,6 +264,13 @@ std::optional<bool> X11Prefetch::Attributes(Hwnd hwnd, WindowAttributes& attribu
 std::optional<Hwnd> X11Prefetch::Parent(Hwnd hwnd) const {
     const std::uint32_t slot = FindSlot(hwnd, kParent);
     return slot == WindowTable::kNone ? std::nullopt : std::optional<Hwnd>(placements_[slot].parent);
+}
+
+std::optional<bool> X11Prefetch::ClientWindow(Hwnd hwnd) const {
+    if (!withWmState_) return std::nullopt;
+    const std::uint32_t slot = FindSlot(hwnd, kAttributes);
+    if (slot == WindowTable::kNone) return std::nullopt;
+    return (placements_[slot].state & kWmState) != 0;
 }
 
 std::optional<Hwnd> X11Prefetch::Owner(Hwnd hwnd) const {

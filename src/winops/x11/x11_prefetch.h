@@ -51,6 +51,8 @@ public:
     static X11Prefetch Subtree(X11Connection& x, Hwnd top, bool attributes);
 
     std::optional<Hwnd> Parent(Hwnd hwnd) const;
+    // Whether the window has WM_STATE; known of a subtree with its attributes.
+    std::optional<bool> ClientWindow(Hwnd hwnd) const;
     // Known of the window of Details only.
     std::optional<Hwnd> Owner(Hwnd hwnd) const;
     std::optional<Htask> Task(Hwnd hwnd) const;
@@ -79,7 +81,7 @@ private:
         std::uint8_t known;
     };
     // What `state` holds besides the map state, in its low two bits.
-    enum State : std::uint8_t { kMapStateBits = 3, kExists = 4, kHasInstance = 8, kOwnClass = 16 };
+    enum State : std::uint8_t { kMapStateBits = 3, kExists = 4, kHasInstance = 8, kOwnClass = 16, kWmState = 32 };
     // A window's parent and attributes, kept beside the answers only where they are asked.
     struct Placement {
         Hwnd parent;
@@ -122,6 +124,7 @@ private:
     PodArray<Answers> answers_;
     PodArray<Placement> placements_;  // none, or as many as answers_
     bool tree_ = false;
+    bool withWmState_ = false;  // a subtree with its attributes: WM_STATE's presence asked too
     PodArray<Hwnd> ids_;  // the window of each slot
     PodArray<char> texts_;
     Names names_;

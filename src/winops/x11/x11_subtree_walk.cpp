@@ -74,7 +74,7 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& given, WalkStore
         std::vector<Asked> windows;
         std::size_t bytes = 0;
     };
-    const std::size_t perWindow = RequestBytesPerWindow(options);
+    std::size_t perWindow = RequestBytesPerWindow(options);
     // A few groups share the bytes in flight, so that the next goes out as soon as one is read.
     constexpr std::size_t kGroupsInFlight = 4;
     std::size_t budget = options.requestBytesInFlight;
@@ -105,6 +105,8 @@ void WalkSubtree(X11Connection& x, Hwnd top, const WalkOptions& given, WalkStore
         if (!group.windows.empty() && !detailsPrepared) {
             store.PrepareDetails(options);
             detailsPrepared = true;
+            perWindow = RequestBytesPerWindow(options);
+            setBudget(budget);
         }
         for (Asked& a : group.windows) a.details = AskDetailCookies(x, a.hwnd, options);
         if (!group.windows.empty()) store.AskAlong();

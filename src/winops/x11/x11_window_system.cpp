@@ -309,6 +309,18 @@ void X11WindowSystem::EndPrefetch() { prefetch_.reset(); }
 
 bool X11WindowSystem::ChildListsFormATree() const { return prefetch_ && prefetch_->ChildListsFormATree(); }
 
+bool X11WindowSystem::IsClientWindow(Hwnd hwnd) {
+    // A window a window manager manages, or a program has made ready for one: WM_STATE.
+    if (hwnd <= 0) return false;
+    if (prefetch_) {
+        if (const auto client = prefetch_->ClientWindow(hwnd)) return *client;
+    }
+    if (const X11Mirror* mirror = Mirrored()) return mirror->HasWmState(hwnd);
+    const auto reply = Take(PropertyCookie{x_->get(), xcb_get_property(x_->get(), 0, static_cast<xcb_window_t>(hwnd),
+                                                                       x_->Atom("WM_STATE"), XCB_GET_PROPERTY_TYPE_ANY, 0, 0)});
+    return reply && reply->type != XCB_ATOM_NONE;
+}
+
 std::unique_ptr<WindowSystem> OpenX11WindowSystem(InputSource* input) {
     auto connection = X11Connection::Open();
     if (!connection) return nullptr;

@@ -63,6 +63,7 @@ public:
 
     void BeginPrefetch(Hwnd hwnd, Prefetch what) override;
     bool ChildListsFormATree() const override;
+    bool IsClientWindow(Hwnd hwnd) override;
     void EndPrefetch() override;
 
     bool Watch(Hwnd top) override;

@@ -1,0 +1,47 @@
+// What fensterlot-info find matches a window against: its patterns compiled, and the test of one window.
+#pragma once
+
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "cli/command_line.h"
+#include "cli/program_call.h"
+#include "winops/records.h"
+
+namespace cli {
+
+// One window as find sees it: none where the window has no text, no class of its own or no
+// instance.
+struct SearchedWindow {
+    std::optional<std::string_view> text;
+    std::optional<std::string_view> className;
+    std::optional<std::string_view> instance;
+    winops::Htask task = 0;
+    bool client = false;  // a window a user calls a program's window (X11: with WM_STATE)
+};
+
+class WindowSearch {
+public:
+    // The filter's patterns compiled; a wrong call, in German, for a pattern that is none.
+    static std::variant<WindowSearch, UsageError> Make(const FindFilter& filter);
+
+    // Whether the window meets every condition: a pattern matches somewhere in its text (a window
+    // without the text matches no pattern for it), the task is the one asked, and the window is a
+    // client window unless every window is asked for.
+    bool Matches(const SearchedWindow& window) const;
+    // Whether the windows' tasks are wanted: asking them may cost a question a window.
+    bool WantsTask() const { return pid_.has_value(); }
+
+private:
+    std::optional<std::regex> name_, className_, instance_;
+    std::optional<winops::Htask> pid_;
+    bool all_ = false;
+};
+
+// The German words for what is wrong with a pattern, after std::regex's error code.
+std::string RegexErrorText(std::regex_constants::error_type code);
+
+}  // namespace cli
