@@ -86,7 +86,8 @@ TEST(CommandLineTest, the_handle_commands_keep_the_handle_as_written) {
     for (const Case& k : {Case{{"window", "0xDEADbeef"}, Action::Window, static_cast<winops::Hwnd>(0xdeadbeef)},
                           Case{{"--json", "ancestors", " 4660"}, Action::Ancestors, 4660},
                           Case{{"tree", "-200"}, Action::Tree, -200},
-                          Case{{"watch", "0x1E00003"}, Action::Watch, 0x1e00003}}) {
+                          Case{{"watch", "0x1E00003"}, Action::Watch, 0x1e00003},
+                          Case{{"props", "--json", "0x400001"}, Action::Props, 0x400001}}) {
         auto parsed = Parse(k.args);
         ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << k.args.back();
         EXPECT_EQ(std::get<Command>(parsed).action, k.action);
@@ -129,6 +130,21 @@ TEST(CommandLineTest, wrong_usage_is_refused_with_a_message) {
         {"watch", "--follow"},
         {"--jsn", "tree"},
         {"-x", "tree"},
+        {"props"},
+        {"props", "1", "2"},
+        {"find", "xterm"},
+        {"find", "--name"},
+        {"find", "--pid", "0"},
+        {"find", "--pid", "12a"},
+        {"find", "--class", "[a-"},
+        {"find", "--name", "(ab"},
+        {"find", "--instance", "x{2,1}"},
+        {"find", "--shift"},
+        {"tree", "--all"},
+        {"window", "1", "-i"},
+        {"tree", "--name", "x"},
+        {"pointer", "1"},
+        {"at", "1", "2", "--shift"},
     };
     for (const auto& args : wrong) {
         auto parsed = Parse(args);
@@ -136,6 +152,34 @@ TEST(CommandLineTest, wrong_usage_is_refused_with_a_message) {
         EXPECT_FALSE(std::get<UsageError>(parsed).message.empty());
         EXPECT_EQ(std::get<UsageError>(parsed).message.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLineTest, find_reads_its_conditions_in_either_form_and_pointer_its_shift) {
+    auto parsed = Parse({"find", "--name", "-Editor$", "--class=XTerm", "-i", "--pid", "4711", "--instance", "a=b", "--all"});
+    ASSERT_TRUE(std::holds_alternative<Command>(parsed));
+    const Command& find = std::get<Command>(parsed);
+    EXPECT_EQ(find.action, Action::Find);
+    EXPECT_EQ(find.find.name, "-Editor$");  // the value, whatever it looks like
+    EXPECT_EQ(find.find.className, "XTerm");
+    EXPECT_EQ(find.find.instance, "a=b");
+    EXPECT_EQ(find.find.pid, 4711);
+    EXPECT_TRUE(find.find.all);
+    EXPECT_TRUE(find.find.ignoreCase);
+    const Command plain = std::get<Command>(Parse({"find"}));
+    EXPECT_FALSE(plain.find.name || plain.find.className || plain.find.instance || plain.find.pid);
+    EXPECT_FALSE(plain.find.all || plain.find.ignoreCase);
+    EXPECT_TRUE(std::get<Command>(Parse({"pointer", "--shift"})).shift);
+    EXPECT_FALSE(std::get<Command>(Parse({"--json", "pointer"})).shift);
+}
+
+TEST(CommandLineTest, a_pattern_that_is_none_is_named_with_what_is_wrong_in_german) {
+    const auto parsed = Parse({"find", "--name", "(ab"});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+    EXPECT_EQ(std::get<UsageError>(parsed).message,
+              "kein gültiger regulärer Ausdruck für --name »(ab«: runde Klammern ( ) passen nicht zueinander");
+    const auto bracket = Parse({"find", "--class", "[a"});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(bracket));
+    EXPECT_NE(std::get<UsageError>(bracket).message.find("eckige Klammern"), std::string::npos);
 }
 
 TEST(CommandLineTest, a_double_dash_ends_the_options) {

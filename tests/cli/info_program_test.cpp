@@ -514,5 +514,72 @@ TEST_F(InfoProgramTest, a_tree_whose_output_fails_stops_the_walk) {
     EXPECT_EQ(childListsAsked, 0);
 }
 
+TEST_F(InfoProgramTest, props_writes_each_property_and_attribute_as_its_window_system_tells_it) {
+    winops::WindowProps props;
+    props.properties = {{"WM_NAME", "STRING", 8, {"\"Editor\u001b[31m\""}},
+                        {"WM_HINTS", "WM_HINTS", 32, {"Client accepts input or input focus: True", "Initial state is Normal State."}},
+                        {"_LEER", "CARDINAL", 32, {}},
+                        {"layout", "", 0, {"splith"}}};
+    props.attributes = {{"Depth", "", 0, {"24"}}};
+    desktop.SetProps(notepad, props);
+    ASSERT_EQ(Run({"props", "4660"}), kExitOk);
+    EXPECT_EQ(out.str(),
+              "WM_NAME(STRING) = \"Editor\\e[31m\"\n"  // a control character never reaches the terminal raw
+              "WM_HINTS(WM_HINTS):\n"
+              "\tClient accepts input or input focus: True\n"
+              "\tInitial state is Normal State.\n"
+              "_LEER(CARDINAL) =\n"
+              "layout = splith\n"
+              "\n"
+              "Depth: 24\n");
+    ASSERT_EQ(Run({"--json", "props", "4660"}), kExitOk);
+    EXPECT_EQ(out.str().rfind(R"({"handle":4660,"properties":[{"name":"WM_NAME","type":"STRING","format":8,"value":["\"Editor\u001b[)", 0),
+              0u)
+        << out.str();
+    EXPECT_NE(out.str().find(R"({"name":"layout","type":null,"format":null,"value":["splith"]})"), std::string::npos);
+    EXPECT_NE(out.str().find(R"("attributes":[{"name":"Depth","type":null,"format":null,"value":["24"]}]})"),
+              std::string::npos);
+    EXPECT_EQ(Run({"props", "0x999"}), kExitNoWindow);
+    EXPECT_EQ(err.str(), "fensterlot-info: kein Fenster mit dem Handle »0x999«\n");
+}
+
+TEST_F(InfoProgramTest, find_lists_the_windows_that_match_every_condition_in_tree_order) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string lines;  // expected
+    };
+    const std::string notepadLine = "Classname:Notepad/Caption:Unbenannt - Editor/HWND: 4660\n";
+    const std::vector<Case> cases{
+        {{"find", "--name", "Editor$"}, notepadLine},
+        {{"find", "--name", "editor"}, ""},  // case matters, without -i
+        {{"find", "--name", "editor", "-i"}, notepadLine},
+        {{"find", "--pid", "6699"}, notepadLine},
+        {{"find", "--pid", "6698"}, ""},
+        {{"find", "--class", "Button"}, ""},  // a child: no program's window
+        {{"find", "--class", "^(Button|Static)$", "--all"},
+         "Classname:Button/Caption:OK/HWND: 500\nClassname:Static/Caption:a/b:c/HWND: 564\n"},
+        {{"find", "--all", "--name", "^$"}, ""},  // a window without text has none to match
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(Run(k.args), kExitOk) << ::testing::PrintToString(k.args);
+        EXPECT_EQ(out.str(), k.lines) << ::testing::PrintToString(k.args);
+    }
+    ASSERT_EQ(Run({"--json", "find", "--name", "OK", "--all"}), kExitOk);
+    EXPECT_EQ(out.str().front(), '[');
+    EXPECT_NE(out.str().find(R"("handle":500)"), std::string::npos) << out.str();
+}
+
+TEST_F(InfoProgramTest, pointer_tells_where_it_is_and_the_window_under_it_or_with_shift_its_program_window) {
+    desktop.SetPointer(35, 65);
+    ASSERT_EQ(Run({"pointer"}), kExitOk);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Zeiger: 35, 65");
+    EXPECT_NE(out.str().find("hWnd:  564 (0x234)"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"pointer", "--shift"}), kExitOk);
+    EXPECT_NE(out.str().find("hWnd:  4660 (0x1234)"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"--json", "pointer"}), kExitOk);
+    EXPECT_EQ(out.str().substr(0, 36), R"({"x":35,"y":65,"window":{"task":6699)") << out.str();
+    EXPECT_EQ(out.str().substr(out.str().size() - 3), "}}\n");
+}
+
 }  // namespace
 }  // namespace cli

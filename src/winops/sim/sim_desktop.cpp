@@ -53,6 +53,13 @@ const SimDesktop::Window* SimDesktop::Find(Hwnd hwnd) const {
 
 bool SimDesktop::Exists(Hwnd hwnd) const { return Find(hwnd) != nullptr; }
 
+std::optional<WindowProps> SimDesktop::GetWindowProps(Hwnd hwnd) {
+    Count("GetWindowProps");
+    if (!Exists(hwnd)) return std::nullopt;
+    const auto found = props_.find(hwnd);
+    return found == props_.end() ? WindowProps{} : found->second;
+}
+
 std::uint16_t SimDesktop::NextFreeHandle() {
     for (int tries = 0; tries < kHandleValues; ++tries) {
         const std::uint16_t candidate = nextHandle_;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,6 +63,8 @@ public:
     void SetVisible(Hwnd hwnd, bool visible);
     void SetText(Hwnd hwnd, std::string text);
     void SetClass(Hwnd hwnd, std::string className);
+    // What GetWindowProps tells of the window; none set: nothing.
+    void SetProps(Hwnd hwnd, WindowProps props) { props_[hwnd] = std::move(props); }
     std::vector<Hwnd> Children(Hwnd hwnd) const;  // no counting, no hook
 
     void AddTask(Htask task, std::string moduleName);
@@ -116,6 +119,7 @@ public:
     bool Rectangle(Hdc dc, int left, int top, int right, int bottom) override;
     bool DeleteObject(Hgdiobj object) override;
     bool FileNamesIgnoreCase() const override { return true; }
+    std::optional<WindowProps> GetWindowProps(Hwnd hwnd) override;
     // An outline is one drawn by inverting on a window's context and not yet inverted again; it
     // is outdated once the window has moved, been resized or hidden, or has gone since.
     bool OutlineOutdated(Hwnd hwnd) override;
@@ -151,6 +155,7 @@ private:
     std::unordered_map<Hwnd, Window> windows_;
     std::uint16_t nextHandle_ = 0x0100;  // the first handle handed out
     std::map<Htask, std::string> tasks_;
+    std::map<Hwnd, WindowProps> props_;
     std::map<std::string, std::string, std::less<>> modules_;  // upper-case name -> path
     std::uint32_t messagePos_ = 0;
     Hwnd capture_ = 0;
