@@ -607,4 +607,52 @@ TEST_F(InfoX11Test, a_handle_naming_no_window_is_named_as_it_was_written) {
     }
 }
 
+// find answers as xdotool search, the peer, answers for the same name, class and process: the
+// program's window (WM_STATE, put there by the window manager); its child windows of the same
+// class and process only with --all.
+TEST_F(InfoX11Test, find_matches_name_class_and_process_as_xdotool_search_does) {
+    const TestWindows helper({"--title", "Suchfenster Eins", "--window", "kind,top,40x30+10+10"});
+    const xcb_window_t top = helper.Id("top");
+    const xcb_window_t child = helper.Id("kind");
+    const std::string pid = std::to_string(helper.Pid());
+    // Without a window manager the test puts WM_STATE there itself, as one would.
+    const xcb_atom_t wmState = Atom("WM_STATE");
+    const std::uint32_t normal[] = {1, 0};
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> present(
+        xcb_get_property_reply(c_.get(), xcb_get_property(c_.get(), 0, top, wmState, wmState, 0, 0), nullptr), &std::free);
+    if (present && present->type == XCB_ATOM_NONE)
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, top, wmState, wmState, 32, 2, normal);
+    std::free(xcb_get_input_focus_reply(c_.get(), xcb_get_input_focus(c_.get()), nullptr));
+    struct Case {
+        std::vector<std::string> find, xdotool;
+    };
+    const std::vector<Case> cases{
+        {{"--name", "^Suchfenster E"}, {"--name", "^Suchfenster E"}},
+        {{"--class", "^FensterlotTest$"}, {"--class", "^FensterlotTest$"}},
+        {{"--pid", pid}, {"--pid", pid}},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> arguments{"find"};
+        arguments.insert(arguments.end(), k.find.begin(), k.find.end());
+        const Outcome found = RunInfo(arguments);
+        ASSERT_EQ(found.exitCode, 0) << found.err;
+        std::vector<std::string> xdotool{"search"};
+        xdotool.insert(xdotool.end(), k.xdotool.begin(), k.xdotool.end());
+        const Outcome peer = RunProgram("xdotool", xdotool);
+        const std::string line = "HWND: " + std::to_string(top);
+        ASSERT_EQ(Lines(found.out).size(), 1u) << found.out;
+        EXPECT_NE(found.out.find(line), std::string::npos) << found.out;
+        EXPECT_NE(std::find(Lines(peer.out).begin(), Lines(peer.out).end(), std::to_string(top)), Lines(peer.out).end())
+            << "xdotool: " << peer.out;
+    }
+    // The child, no program's window of its own, only with --all: by its instance, and with the
+    // top window by its process.
+    EXPECT_EQ(RunInfo({"find", "--instance", "^kind$"}).out, "");
+    const Outcome all = RunInfo({"find", "--all", "--instance", "^kind$"});
+    ASSERT_EQ(Lines(all.out).size(), 1u) << all.out;
+    EXPECT_NE(all.out.find("HWND: " + std::to_string(child)), std::string::npos) << all.out;
+    const Outcome byPid = RunInfo({"find", "--all", "--pid", pid});
+    EXPECT_EQ(Lines(byPid.out).size(), 2u) << byPid.out;
+}
+
 }  // namespace

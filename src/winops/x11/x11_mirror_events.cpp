@@ -493,15 +493,9 @@ void MirrorState::ApplyShape(std::uint32_t index, std::uint8_t kind, const xcb_s
 }
 
 void MirrorState::ApplyClients(const xcb_res_query_client_ids_reply_t* reply) {
-    if (!reply) return;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem; xcb_res_client_id_value_next(&it)) {
-        // A value record begins with the client id it answers for, mask included.
-        const xcb_res_client_id_spec_t& asked = it.data->spec;
-        if (!(asked.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
-        if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
-        const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
-        const auto client = clients.find(ClientOf(asked.client));
-        if (client != clients.end() && pid > 0 && pid <= INT32_MAX) client->second.pid = static_cast<Htask>(pid);
+    for (const ClientTask& asked : ClientTasks(reply)) {
+        const auto client = clients.find(ClientOf(asked.id));
+        if (client != clients.end()) client->second.pid = asked.task;
     }
 }
 

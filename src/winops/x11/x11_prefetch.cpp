@@ -1,6 +1,9 @@
 // Answers asked for ahead: a window's details, or a whole subtree a level a round trip, kept compactly.
 #include "winops/x11/x11_prefetch.h"
 
+#include <xcb/res.h>
+
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,6 +65,7 @@ public:
         if (!attributes_) topGeometry_ = {x.get(), xcb_get_geometry(x.get(), window)};
         prefetch_.tree_ = true;
         prefetch_.withWmState_ = attributes_;
+        prefetch_.resourceMask_ = resourceMask_;
         prefetch_.Slot(top);
     }
 
@@ -77,6 +81,28 @@ public:
         atoms_ = InternTextAtoms(x_);
         options.netWmName = atoms_.netWmName;
         if (attributes_) options.wmState = x_.Atom("WM_STATE");
+    }
+
+    // With the attributes, the process of each client that owns a window of the subtree, asked of
+    // X-Resource with each group: one request for all the clients new in it.
+    void BeforeTree(Hwnd hwnd) override {
+        if (!attributes_ || !resource_) return;
+        const std::uint32_t client = static_cast<std::uint32_t>(hwnd) & ~resourceMask_;
+        if (prefetch_.clientTasks_.emplace(client, 0).second)
+            newClients_.push_back({static_cast<std::uint32_t>(hwnd), XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
+    }
+    void AskAlong() override {
+        if (newClients_.empty()) return;
+        clientsAsked_.emplace_back(x_.get(), xcb_res_query_client_ids(x_.get(), static_cast<std::uint32_t>(newClients_.size()),
+                                                                      newClients_.data()));
+        newClients_.clear();
+    }
+    void TakeAlong() override {
+        if (clientsAsked_.empty()) return;
+        const auto reply = Take(std::move(clientsAsked_.front()));
+        clientsAsked_.pop_front();
+        for (const ClientTask& client : ClientTasks(reply.get()))
+            prefetch_.clientTasks_[client.id & ~resourceMask_] = client.task;
     }
 
     // Each window is asked once, in the list of the parent it was first found in (Tree).
@@ -145,6 +171,13 @@ private:
     X11Prefetch& prefetch_;
     Hwnd top_;
     bool attributes_;
+    const std::uint32_t resourceMask_ = xcb_get_setup(x_.get())->resource_id_mask;
+    const bool resource_ = [this] {
+        const xcb_query_extension_reply_t* res = xcb_get_extension_data(x_.get(), &xcb_res_id);
+        return res != nullptr && res->present != 0;
+    }();
+    std::vector<xcb_res_client_id_spec_t> newClients_;
+    std::deque<ClientIdsCookie> clientsAsked_;
     TextAtoms atoms_;
     OriginCookie topOrigin_;
     Cookie<xcb_get_geometry_reply> topGeometry_;  // without the attributes of every window
@@ -279,8 +312,16 @@ std::optional<Hwnd> X11Prefetch::Owner(Hwnd hwnd) const {
 }
 
 std::optional<Htask> X11Prefetch::Task(Hwnd hwnd) const {
-    if (!task_ || task_->first != hwnd) return std::nullopt;
-    return task_->second;
+    if (task_ && task_->first == hwnd) return task_->second;
+    // A window of a subtree asked with its attributes: its client's process, where X-Resource
+    // told one (else _NET_WM_PID is asked, as the one-by-one query does).
+    WindowAttributes attributes;
+    const auto known = Attributes(hwnd, attributes);
+    if (!known) return std::nullopt;
+    if (!*known) return 0;  // gone
+    const auto client = clientTasks_.find(static_cast<std::uint32_t>(hwnd) & ~resourceMask_);
+    if (client == clientTasks_.end() || client->second == 0) return std::nullopt;
+    return client->second;
 }
 
 std::optional<std::vector<Hwnd>> X11Prefetch::Children(Hwnd hwnd) const {

@@ -55,6 +55,8 @@ public:
     std::optional<bool> ClientWindow(Hwnd hwnd) const;
     // Known of the window of Details only.
     std::optional<Hwnd> Owner(Hwnd hwnd) const;
+    // Known of the window of Details, and of a subtree's windows with its attributes where
+    // X-Resource tells their client's process.
     std::optional<Htask> Task(Hwnd hwnd) const;
     std::optional<std::vector<Hwnd>> Children(Hwnd hwnd) const;
     // Valid while the prefetch lives.
@@ -125,6 +127,9 @@ private:
     PodArray<Placement> placements_;  // none, or as many as answers_
     bool tree_ = false;
     bool withWmState_ = false;  // a subtree with its attributes: WM_STATE's presence asked too
+    // A subtree with its attributes: the process of each client (by its resource base), 0 unknown.
+    std::unordered_map<std::uint32_t, Htask> clientTasks_;
+    std::uint32_t resourceMask_ = 0;
     PodArray<Hwnd> ids_;  // the window of each slot
     PodArray<char> texts_;
     Names names_;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/x11_requests.h"
@@ -33,23 +34,27 @@ Htask TakeWindowTask(WindowTaskRequest request) {
     const auto ids = Take(std::move(request.ids));
     if (!pid_property) return 0;  // BadWindow: the window has gone (or it was never asked)
 
-    if (ids) {
-        for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
-             xcb_res_client_id_value_next(&it)) {
-            // A value record begins with the client id it answers for, mask included.
-            const auto& id = *reinterpret_cast<const xcb_res_client_id_spec_t*>(it.data);
-            if (!(id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
-            if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
-            const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
-            if (pid > 0 && pid <= INT32_MAX) return static_cast<Htask>(pid);
-        }
-    }
+    if (const std::vector<ClientTask> tasks = ClientTasks(ids.get()); !tasks.empty()) return tasks.front().task;
     if (pid_property->type == XCB_ATOM_CARDINAL && pid_property->format == 32 &&
         xcb_get_property_value_length(pid_property.get()) >= 4) {
         const std::uint32_t pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(pid_property.get()));
         if (pid > 0 && pid <= INT32_MAX) return static_cast<Htask>(pid);
     }
     return 0;
+}
+
+std::vector<ClientTask> ClientTasks(const xcb_res_query_client_ids_reply_t* reply) {
+    std::vector<ClientTask> tasks;
+    if (!reply) return tasks;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem; xcb_res_client_id_value_next(&it)) {
+        // A value record begins with the client id it answers for, mask included.
+        const xcb_res_client_id_spec_t& asked = it.data->spec;
+        if (!(asked.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
+        if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
+        const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+        if (pid > 0 && pid <= INT32_MAX) tasks.push_back({asked.client, static_cast<Htask>(pid)});
+    }
+    return tasks;
 }
 
 }  // namespace winops::x11

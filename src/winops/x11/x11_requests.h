@@ -84,5 +84,12 @@ struct WindowTaskRequest {
 };
 WindowTaskRequest AskWindowTask(X11Connection& x, Hwnd hwnd);
 Htask TakeWindowTask(WindowTaskRequest request);
+// What an answer of X-Resource's QueryClientIds says: for each id asked with
+// XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID, that id and its client's process; none for a null reply.
+struct ClientTask {
+    std::uint32_t id = 0;
+    Htask task = 0;
+};
+std::vector<ClientTask> ClientTasks(const xcb_res_query_client_ids_reply_t* reply);
 
 }  // namespace winops::x11
