@@ -192,6 +192,12 @@ bool SwayWindowSystem::GetWindowAttributes(Hwnd hwnd, WindowAttributes& attribut
     return true;
 }
 
+bool SwayWindowSystem::IsClientWindow(Hwnd hwnd) {
+    // A view: a container a program shows itself in, which sway names the process of.
+    const SwayNode* node = Node(hwnd);
+    return node && (node->type == "con" || node->type == "floating_con") && node->pid != 0;
+}
+
 Htask SwayWindowSystem::GetWindowTask(Hwnd hwnd) {
     const SwayNode* node = Node(hwnd);
     return node ? node->pid : 0;

@@ -56,6 +56,7 @@ public:
     bool GetWindowAttributes(Hwnd hwnd, WindowAttributes& attributes) override;
 
     Htask GetWindowTask(Hwnd hwnd) override;
+    bool IsClientWindow(Hwnd hwnd) override;
     bool TaskFindHandle(TaskEntry& entry, Htask task) override { return processes_.TaskFindHandle(entry, task); }
     bool ModuleFindName(ModuleEntry& entry, const std::string& module) override {
         return processes_.ModuleFindName(entry, module);
