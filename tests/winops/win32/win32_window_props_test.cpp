@@ -1,10 +1,14 @@
 // The Win32 backend's props of another program's windows against that program's own report of its styles, ids, rectangles and properties.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -139,6 +143,30 @@ TEST_F(Win32BackendTest, props_name_the_styles_ids_and_rectangles_the_window_mak
     EXPECT_EQ(made.menuItems, 3);
     EXPECT_EQ(windows.Window("button").id, 101);
     EXPECT_EQ(windows.Window("child").id, 11);
+}
+
+// Nothing of props waits on the window's thread: a hung program gives its props like any other.
+TEST_F(Win32BackendTest, props_of_a_hung_window_come_without_waiting_on_it) {
+    Win32TestWindows windows({L"--hung"});
+    const auto& hung = windows.Window("hung");
+    // Asked on a thread of its own, so that a props that waited would fail here, not hang the test;
+    // the thread holds what it shares, so that it may outlive the test.
+    auto asked = std::make_shared<std::promise<std::optional<WindowProps>>>();
+    std::future<std::optional<WindowProps>> answer = asked->get_future();
+    std::thread([asked, hwnd = hung.handle] {
+        Win32WindowSystem ws;
+        asked->set_value(ws.GetWindowProps(hwnd));
+    }).detach();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "props of the hung window did not come within 10 s";
+    const std::optional<WindowProps> props = answer.get();
+    ASSERT_TRUE(props);
+    EXPECT_EQ(Attribute(*props, "Class Name"), "FensterlotTestTop");
+    EXPECT_EQ(Attribute(*props, "Window Rect"), RectLine(hung.left, hung.top, hung.right, hung.bottom));
+    EXPECT_EQ(Attribute(*props, "GWL_STYLE"),
+              "WS_OVERLAPPED | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | "
+              "WS_MINIMIZEBOX | WS_MAXIMIZEBOX");
+    EXPECT_EQ(hung.style, static_cast<DWORD>(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS));
 }
 
 TEST_F(Win32BackendTest, props_of_a_window_that_does_not_exist_are_none) {
