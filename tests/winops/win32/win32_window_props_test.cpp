@@ -82,11 +82,11 @@ TEST_F(Win32BackendTest, props_name_the_styles_ids_and_rectangles_the_window_mak
         ASSERT_TRUE(props);
         EXPECT_EQ(reported.style, c.style) << std::hex << "the maker has 0x" << reported.style;
         EXPECT_EQ(reported.exStyle, c.exStyle) << std::hex << "the maker has 0x" << reported.exStyle;
-        EXPECT_EQ(Attribute(*props, "GWL_STYLE"), c.styleNames);
+        EXPECT_EQ(Attribute(*props, "GWL_STYLE"), std::string(c.styleNames));
         EXPECT_EQ(Attribute(*props, "GWL_EXSTYLE"), c.exStyleNames);
-        EXPECT_EQ(Attribute(*props, "Class Name"), c.className);
+        EXPECT_EQ(Attribute(*props, "Class Name"), std::string(c.className));
         EXPECT_EQ(reported.className, c.className);
-        EXPECT_EQ(Attribute(*props, "GCL_STYLE"), c.classStyleNames);
+        EXPECT_EQ(Attribute(*props, "GCL_STYLE"), std::string(c.classStyleNames));
 
         // Control ids only for child windows: a top-level window's GWLP_ID is its menu.
         const bool child = (reported.style & WS_CHILD) != 0;
@@ -161,11 +161,11 @@ TEST_F(Win32BackendTest, props_of_a_hung_window_come_without_waiting_on_it) {
         << "props of the hung window did not come within 10 s";
     const std::optional<WindowProps> props = answer.get();
     ASSERT_TRUE(props);
-    EXPECT_EQ(Attribute(*props, "Class Name"), "FensterlotTestTop");
+    EXPECT_EQ(Attribute(*props, "Class Name"), std::string("FensterlotTestTop"));
     EXPECT_EQ(Attribute(*props, "Window Rect"), RectLine(hung.left, hung.top, hung.right, hung.bottom));
     EXPECT_EQ(Attribute(*props, "GWL_STYLE"),
-              "WS_OVERLAPPED | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | "
-              "WS_MINIMIZEBOX | WS_MAXIMIZEBOX");
+              std::string("WS_OVERLAPPED | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | "
+              "WS_MINIMIZEBOX | WS_MAXIMIZEBOX"));
     EXPECT_EQ(hung.style, static_cast<DWORD>(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS));
 }
 
