@@ -116,9 +116,12 @@ std::optional<WindowProps> QueryWindowProps(Hwnd hwnd) {
     GetClientRect(window, &inside);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&inside), 2);
     Add(attributes, "Client Rect", "", RectText(inside));
+    // Where a top-level window goes back to from minimized or maximized, in work-area coordinates
+    // (the screen's, unless a task bar lies at the top or left). A child window has no such place.
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
-    if (GetWindowPlacement(window, &placement)) Add(attributes, "Restored Rect", "", RectText(placement.rcNormalPosition));
+    if ((style & WS_CHILD) == 0 && GetWindowPlacement(window, &placement))
+        Add(attributes, "Restored Rect", "", RectText(placement.rcNormalPosition));
 
     if ((style & WS_HSCROLL) != 0) AddScrollBar(attributes, window, SB_HORZ, "SB_HORZ");
     if ((style & WS_VSCROLL) != 0) AddScrollBar(attributes, window, SB_VERT, "SB_VERT");

@@ -13,7 +13,7 @@ namespace winops::win32 {
 // attributes, named as the Windows calls name them: the class (name, GCL_STYLE by name, GCW_ATOM,
 // GCLP_WNDPROC), GWLP_WNDPROC, GWL_STYLE and GWL_EXSTYLE by name, GWLP_ID, GWLP_HINSTANCE,
 // GWLP_USERDATA, the parent (GA_PARENT) and owner (GW_OWNER), the thread and process, the window
-// rectangle, the client rectangle in screen coordinates and the restored one; SB_HORZ and SB_VERT
+// rectangle, the client rectangle in screen coordinates and a top-level window's restored one; SB_HORZ and SB_VERT
 // where the window has WS_HSCROLL or WS_VSCROLL, and its menu where it has one.
 // nullopt where the window does not exist, or went while it was asked.
 std::optional<WindowProps> QueryWindowProps(Hwnd hwnd);

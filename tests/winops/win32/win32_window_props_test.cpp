@@ -43,7 +43,7 @@ std::string IdLine(unsigned long long id) {
 }
 
 TEST_F(Win32BackendTest, props_name_the_styles_ids_and_rectangles_the_window_maker_reports) {
-    Win32TestWindows windows({L"--props"});
+    Win32TestWindows windows({L"--props", L"--owned"});
     // The styles each window is made with, as Windows completes them: a top-level window with a
     // caption gets WS_CLIPSIBLINGS and WS_EX_WINDOWEDGE; the Edit drops WS_BORDER (under Wine
     // without WS_EX_CLIENTEDGE). The maker's own GetWindowLong must show the same bits.
@@ -99,6 +99,11 @@ TEST_F(Win32BackendTest, props_name_the_styles_ids_and_rectangles_the_window_mak
                   RectLine(reported.left, reported.top, reported.right, reported.bottom));
         EXPECT_EQ(Attribute(*props, "Client Rect"),
                   RectLine(reported.clientLeft, reported.clientTop, reported.clientRight, reported.clientBottom));
+        // Neither top-level window is minimized or maximized, and Wine's task bar lies at the bottom.
+        EXPECT_EQ(Attribute(*props, "Restored Rect"),
+                  child ? std::nullopt
+                        : std::optional(RectLine(reported.left, reported.top, reported.right, reported.bottom)));
+        EXPECT_EQ(Attribute(*props, "GW_OWNER"), HexLine(0));
 
         // Every window property the maker's own EnumPropsEx lists, with its value, and no other.
         std::map<std::string, std::string> seen;
@@ -143,6 +148,11 @@ TEST_F(Win32BackendTest, props_name_the_styles_ids_and_rectangles_the_window_mak
     EXPECT_EQ(made.menuItems, 3);
     EXPECT_EQ(windows.Window("button").id, 101);
     EXPECT_EQ(windows.Window("child").id, 11);
+    // The owner of an owned popup, which GA_PARENT does not give.
+    const std::optional<WindowProps> owned = ws_.GetWindowProps(windows.Id("owned"));
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(Attribute(*owned, "GW_OWNER"), HexLine(static_cast<std::uint32_t>(windows.Id("top"))));
+    EXPECT_EQ(Attribute(*owned, "GA_PARENT"), HexLine(static_cast<std::uint32_t>(ToHwnd(GetDesktopWindow()))));
 }
 
 // Nothing of props waits on the window's thread: a hung program gives its props like any other.
