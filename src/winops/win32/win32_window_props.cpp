@@ -45,8 +45,8 @@ void Add(std::vector<PropItem>& items, std::string name, std::string type, std::
 
 template <typename Read>
 void AddLong(std::vector<PropItem>& items, std::string name, Read read, std::string (*show)(std::uint64_t)) {
-    const auto [read_ok, value] = ReadLong(read);
-    Add(items, std::move(name), "", read_ok ? show(value) : Unreadable(GetLastError()));
+    const auto [readable, value] = ReadLong(read);
+    Add(items, std::move(name), "", readable ? show(value) : Unreadable(GetLastError()));
 }
 
 BOOL CALLBACK ListProperty(HWND, LPWSTR name, HANDLE value, ULONG_PTR data) {
