@@ -5,6 +5,7 @@
 #include "winops/win32/win32_handles.h"
 #include "winops/win32/win32_open.h"
 #include "winops/win32/win32_queries.h"
+#include "winops/win32/win32_window_props.h"
 
 namespace winops::win32 {
 
@@ -79,6 +80,8 @@ std::uint32_t Win32WindowSystem::GetCursorPos() {
     if (!::GetCursorPos(&point)) return GetMessagePos();
     return MakePointValue(point.x, point.y);
 }
+
+std::optional<WindowProps> Win32WindowSystem::GetWindowProps(Hwnd hwnd) { return QueryWindowProps(hwnd); }
 
 Hwnd Win32WindowSystem::GetParent(Hwnd hwnd) { return QueryParent(hwnd); }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ public:
     // Windows' own cursor position: under Wine it is read from the X server when asked, so it is
     // right even where no pointer event reaches any program (over a hung window).
     std::uint32_t GetCursorPos() override;
+    std::optional<WindowProps> GetWindowProps(Hwnd hwnd) override;
 
     // How often the desktop is looked at again while it is followed, for what no event tells.
     static constexpr UINT kCheckMs = 200;

@@ -17,7 +17,27 @@ Win32TestWindows::Win32TestWindows(const std::vector<std::wstring>& arguments) {
         std::istringstream fields(line);
         std::string name;
         fields >> name;
-        if (name == "pid") {
+        if (name == "detail" || name == "prop" || name == "scroll" || name == "menu") {
+            std::string window;
+            fields >> window;
+            ReportedWindow& reported = windows_.at(window);
+            if (name == "detail") {
+                fields >> reported.style >> reported.exStyle >> reported.id >> reported.thread >> reported.classStyle >>
+                    reported.clientLeft >> reported.clientTop >> reported.clientRight >> reported.clientBottom;
+            } else if (name == "prop") {
+                std::string key;
+                fields >> key;
+                fields >> reported.properties[key];
+            } else if (name == "scroll") {
+                std::string bar;
+                fields >> bar;
+                auto& scroll = reported.scrollBars[bar];
+                fields >> scroll.min >> scroll.max >> scroll.page >> scroll.pos;
+            } else {
+                fields >> reported.menuItems;
+            }
+            if (!fields) throw std::runtime_error("fensterlot-win32-windows reported: " + line);
+        } else if (name == "pid") {
             fields >> pid_;
         } else if (name == "path") {
             path_ = line.substr(5);

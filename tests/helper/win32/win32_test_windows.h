@@ -18,6 +18,18 @@ struct ReportedWindow {
     std::string className;
     int left = 0, top = 0, right = 0, bottom = 0;  // GetWindowRect
     std::string text;                              // UTF-8
+    // As the helper's own calls give them (GetWindowLong, GetClassLongPtr, GetClientRect mapped to
+    // the screen, EnumPropsEx, GetScrollInfo, GetMenuItemCount).
+    std::uint32_t style = 0, exStyle = 0, classStyle = 0;
+    std::int64_t id = 0;  // GWLP_ID
+    std::uint32_t thread = 0;
+    int clientLeft = 0, clientTop = 0, clientRight = 0, clientBottom = 0;
+    std::map<std::string, std::uint64_t> properties;  // by name, or "#ATOM" where set by atom
+    struct ScrollBar {
+        int min = 0, max = 0, page = 0, pos = 0;
+    };
+    std::map<std::string, ScrollBar> scrollBars;  // "horz", "vert"
+    int menuItems = -1;                           // -1: no menu
 };
 
 // Runs fensterlot-win32-windows (beside the test program) with `arguments` and holds its windows:
@@ -27,7 +39,8 @@ class Win32TestWindows {
 public:
     explicit Win32TestWindows(const std::vector<std::wstring>& arguments = {});
 
-    // The window reported as `name` ("top", "child", "label", "cover", "owned", "hung"); throws
+    // The window reported as `name` ("top", "child", "label", "cover", "owned", "hung", "props",
+    // "button"); throws
     // std::out_of_range if none was.
     const ReportedWindow& Window(const std::string& name) const { return windows_.at(name); }
     std::int32_t Id(const std::string& name) const { return Window(name).handle; }

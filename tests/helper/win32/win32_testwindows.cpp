@@ -1,16 +1,26 @@
 // fensterlot-win32-windows: Win32 windows of another process for the Windows tests, and a report of them.
 //
-// usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--owned] [--hung] [--clicks]
+// usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--owned] [--hung] [--props]
+//                                 [--clicks]
 //
 // Makes a top-level window "top" of the class FensterlotTestTop with the caption TEXT (default
 // "Fenster Äöü ✓") at the outer rectangle X,Y,W,H (default 100,100,400,300), and in it two child
-// controls: an Edit "child" with the text "Kind Äöü ✓" and a Static "label" with the text
-// "Zweites Kind". --cover adds a top-level popup "cover" (class FensterlotTestCover) in front of
+// controls: an Edit "child" (control id 11) with the text "Kind Äöü ✓" and a Static "label" (id 12)
+// with the text "Zweites Kind". --cover adds a top-level popup "cover" (class FensterlotTestCover) in front of
 // it; --owned adds a top-level popup "owned" (class FensterlotTestOwned, caption "Eigentum") that
 // "top" owns, to its right; --hung adds a top-level window "hung" (caption "Hängt") whose thread
-// stops answering messages once the window is made. Then it prints, in UTF-8, one line per window,
+// stops answering messages once the window is made; --props adds a top-level window "props" (class
+// FensterlotTestProps, caption "Eigenschaften") with both scroll bars, a menu of three items, a
+// window property "FensterlotProbe" set by name and one set by the atom "FensterlotAtomProbe",
+// and in it a check box "button" (control id 101). Then it prints, in UTF-8, one line per window,
 //     NAME HANDLE PARENT CLASS LEFT TOP RIGHT BOTTOM TEXT
-// (handles as decimal numbers; the text is the rest of the line), a line "pid PID", a line
+// (handles as decimal numbers; the text is the rest of the line), and for each window as its own
+// calls give them
+//     detail NAME GWL_STYLE GWL_EXSTYLE GWLP_ID THREAD GCL_STYLE CLIENT-LEFT TOP RIGHT BOTTOM
+// (the client rectangle in screen coordinates), a line "prop NAME KEY VALUE" for each window
+// property EnumPropsEx lists (KEY its name, or #ATOM where it was set by atom), a line
+// "scroll NAME horz|vert MIN MAX PAGE POS" for each scroll bar, and "menu NAME ITEMS" where the
+// window has a menu (all numbers decimal); then a line "pid PID", a line
 // "path PROGRAM-PATH" and a line "ready", and serves its windows until its standard input closes.
 // With --clicks it then prints a line "button BUTTON down|up X Y" (BUTTON left, right or middle,
 // X Y the screen point) for each button message that reaches the inside of "top" itself.
@@ -19,6 +29,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "winops/win32/win32_utf16.h"
@@ -36,6 +47,7 @@ struct Options {
     Box coverAt{0, 0, 0, 0};
     bool owned = false;
     bool hung = false;
+    bool props = false;
     bool clicks = false;
 };
 
@@ -83,10 +95,77 @@ LRESULT CALLBACK TopProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// `menu`: a child window's control id, a top-level window's menu.
 HWND MakeWindow(const wchar_t* className, const std::wstring& text, DWORD style, DWORD exStyle, const Box& box,
-                HWND parent) {
-    return CreateWindowExW(exStyle, className, text.c_str(), style, box.x, box.y, box.width, box.height, parent,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+                HWND parent, HMENU menu = nullptr) {
+    return CreateWindowExW(exStyle, className, text.c_str(), style, box.x, box.y, box.width, box.height, parent, menu,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+HMENU ControlId(int id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
+
+BOOL CALLBACK ReportProperty(HWND, LPWSTR key, HANDLE value, ULONG_PTR name) {
+    const std::string shown = IS_INTRESOURCE(key) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(key)) : Utf8(key);
+    WriteLine("prop " + std::string(reinterpret_cast<const char*>(name)) + " " + shown + " " +
+              std::to_string(reinterpret_cast<ULONG_PTR>(value)));
+    return TRUE;
+}
+
+void ReportScrollBar(const char* name, HWND hwnd, int bar, const char* which) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (!GetScrollInfo(hwnd, bar, &info)) return;
+    WriteLine(std::string("scroll ") + name + " " + which + " " + std::to_string(info.nMin) + " " +
+              std::to_string(info.nMax) + " " + std::to_string(info.nPage) + " " + std::to_string(info.nPos));
+}
+
+// The styles, ids, client rectangle, properties, scroll bars and menu of a window of this thread.
+void ReportDetails(const char* name, HWND hwnd) {
+    RECT inside{};
+    GetClientRect(hwnd, &inside);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    char line[512];
+    std::snprintf(line, sizeof line, "detail %s %lu %lu %lld %lu %llu %ld %ld %ld %ld", name,
+                  static_cast<unsigned long>(style), static_cast<unsigned long>(GetWindowLongW(hwnd, GWL_EXSTYLE)),
+                  static_cast<long long>(GetWindowLongPtrW(hwnd, GWLP_ID)), GetWindowThreadProcessId(hwnd, nullptr),
+                  static_cast<unsigned long long>(GetClassLongPtrW(hwnd, GCL_STYLE)), inside.left, inside.top,
+                  inside.right, inside.bottom);
+    WriteLine(line);
+    EnumPropsExW(hwnd, ReportProperty, reinterpret_cast<LPARAM>(name));
+    if (style & WS_HSCROLL) ReportScrollBar(name, hwnd, SB_HORZ, "horz");
+    if (style & WS_VSCROLL) ReportScrollBar(name, hwnd, SB_VERT, "vert");
+    if (!(style & WS_CHILD))
+        if (HMENU menu = GetMenu(hwnd)) WriteLine(std::string("menu ") + name + " " + std::to_string(GetMenuItemCount(menu)));
+}
+
+// The --props window: both scroll bars, a menu, two window properties, and a check box in it.
+struct PropsWindow {
+    HWND hwnd = nullptr;
+    HWND button = nullptr;
+};
+
+PropsWindow MakePropsWindow() {
+    HMENU menu = CreateMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"&Datei");
+    AppendMenuW(menu, MF_STRING, 2, L"&Bearbeiten");
+    AppendMenuW(menu, MF_STRING, 3, L"&Hilfe");
+    PropsWindow made;
+    made.hwnd = MakeWindow(L"FensterlotTestProps", L"Eigenschaften",
+                           WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_VISIBLE, WS_EX_ACCEPTFILES,
+                           Box{100, 420, 400, 300}, nullptr, menu);
+    if (made.hwnd == nullptr) return made;
+    SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 30, 0};
+    SetScrollInfo(made.hwnd, SB_HORZ, &horizontal, FALSE);
+    SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 5, 50, 5, 7, 0};
+    SetScrollInfo(made.hwnd, SB_VERT, &vertical, FALSE);
+    SetPropW(made.hwnd, L"FensterlotProbe", reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x2A)));
+    SetPropW(made.hwnd, MAKEINTATOM(GlobalAddAtomW(L"FensterlotAtomProbe")),
+             reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x1234)));
+    made.button = MakeWindow(L"Button", L"Ankreuzen", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                             Box{20, 20, 160, 30}, made.hwnd, ControlId(101));
+    return made;
 }
 
 // `ownThread`: the window belongs to this thread, which asks it for its text (an Edit keeps its
@@ -139,11 +218,13 @@ int wmain(int argc, wchar_t** argv) {
             options.owned = true;
         } else if (arg == L"--hung") {
             options.hung = true;
+        } else if (arg == L"--props") {
+            options.props = true;
         } else if (arg == L"--clicks") {
             options.clicks = true;
         } else {
             std::fputs("usage: fensterlot-win32-windows [--title TEXT] [--at X,Y,W,H] [--cover X,Y,W,H] [--owned] "
-                       "[--hung] [--clicks]\n",
+                       "[--hung] [--props] [--clicks]\n",
                        stderr);
             return 2;
         }
@@ -162,12 +243,16 @@ int wmain(int argc, wchar_t** argv) {
     WNDCLASSEXW owned = top;
     owned.lpszClassName = L"FensterlotTestOwned";
     RegisterClassExW(&owned);
+    WNDCLASSEXW props = top;
+    props.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    props.lpszClassName = L"FensterlotTestProps";
+    RegisterClassExW(&props);
 
     HWND topWindow = MakeWindow(L"FensterlotTestTop", options.title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, options.at,
                                 nullptr);
     HWND child = MakeWindow(L"Edit", L"Kind \u00c4\u00f6\u00fc \u2713", WS_CHILD | WS_VISIBLE | WS_BORDER, 0,
-                            Box{20, 20, 200, 30}, topWindow);
-    HWND label = MakeWindow(L"Static", L"Zweites Kind", WS_CHILD | WS_VISIBLE, 0, Box{20, 70, 200, 30}, topWindow);
+                            Box{20, 20, 200, 30}, topWindow, ControlId(11));
+    HWND label = MakeWindow(L"Static", L"Zweites Kind", WS_CHILD | WS_VISIBLE, 0, Box{20, 70, 200, 30}, topWindow, ControlId(12));
     HWND coverWindow = nullptr;
     if (options.cover)
         coverWindow = MakeWindow(L"FensterlotTestCover", L"Deckel", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST,
@@ -181,13 +266,16 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(CreateThread(nullptr, 0, RunHung, &hung, 0, nullptr));
         WaitForSingleObject(hung.made, 10000);
     }
+    PropsWindow propsWindow;
+    if (options.props) propsWindow = MakePropsWindow();
     if (topWindow == nullptr || child == nullptr || label == nullptr || (options.cover && coverWindow == nullptr) ||
-        (options.owned && ownedWindow == nullptr) || (options.hung && hung.hwnd == nullptr)) {
+        (options.owned && ownedWindow == nullptr) || (options.hung && hung.hwnd == nullptr) ||
+        (options.props && (propsWindow.hwnd == nullptr || propsWindow.button == nullptr))) {
         std::fputs("fensterlot-win32-windows: cannot make the windows\n", stderr);
         return 1;
     }
     // Everything painted before the report, so that a test reads finished pixels.
-    for (HWND hwnd : {topWindow, coverWindow, ownedWindow}) {
+    for (HWND hwnd : {topWindow, coverWindow, ownedWindow, propsWindow.hwnd}) {
         if (hwnd) UpdateWindow(hwnd);
     }
     MSG message;
@@ -200,6 +288,16 @@ int wmain(int argc, wchar_t** argv) {
     if (coverWindow) Report("cover", coverWindow);
     if (ownedWindow) Report("owned", ownedWindow);
     if (hung.hwnd) Report("hung", hung.hwnd, false);
+    if (propsWindow.hwnd) {
+        Report("props", propsWindow.hwnd);
+        Report("button", propsWindow.button);
+    }
+    using Named = std::pair<const char*, HWND>;
+    for (const auto& [name, hwnd] : {Named{"top", topWindow}, Named{"child", child}, Named{"label", label},
+                                     Named{"cover", coverWindow}, Named{"owned", ownedWindow},
+                                     Named{"hung", hung.hwnd}, Named{"props", propsWindow.hwnd},
+                                     Named{"button", propsWindow.button}})
+        if (hwnd) ReportDetails(name, hwnd);
     WriteLine("pid " + std::to_string(GetCurrentProcessId()));
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
