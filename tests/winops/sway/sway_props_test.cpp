@@ -1,6 +1,7 @@
 // Props of the nodes of a small tree served by a socket of the test's own: every field of a node as sway gives it, in its order, with the output and workspace it lies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,6 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
         NodeCase{"child_of_a_floating_view", 11, {{"type", "string", 0, {"con"}}},
                  {{"output", "string", 0, {"HEADLESS-1"}}, {"workspace", "string", 0, {"1"}}}}),
     [](const ::testing::TestParamInfo<NodeCase>& info) { return std::string(info.param.label); });
+
+// An object of more members than sway ever gives, anywhere in the reply: the fields all come
+// still, sorted by name, since keeping the order of so many would cost too much.
+TEST_F(SwayProps, a_reply_with_an_object_too_big_to_keep_in_order_gives_the_fields_sorted) {
+    const auto ws = served_.Open();
+    const std::optional<WindowProps> inOrder = ws->GetWindowProps(8);
+    ASSERT_TRUE(inOrder);
+    std::string members;
+    for (int i = 0; i < 300; ++i) members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    std::string big = kTree;
+    big.insert(big.find("\"name\":\"root\""), "\"extra\":{" + members + "},");
+    served_.Set(big);
+    const auto fresh = served_.Open();
+    const std::optional<WindowProps> sorted = fresh->GetWindowProps(8);
+    ASSERT_TRUE(sorted);
+    std::vector<std::string> names, expected;
+    for (const PropItem& item : sorted->properties) names.push_back(item.name);
+    for (const PropItem& item : inOrder->properties) expected.push_back(item.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    ExpectItems(sorted->attributes, inOrder->attributes);
+}
 
 TEST_F(SwayProps, no_props_for_a_node_the_tree_does_not_hold) {
     const auto ws = served_.Open();
