@@ -100,10 +100,12 @@ PropItem FieldItem(const std::string& name, const Json& value) {
     PropItem item;
     item.name = name;
     switch (value.type()) {
-    case Json::value_t::string:
+    case Json::value_t::string: {
         item.type = "string";
-        if (!value.template get_ref<const std::string&>().empty()) item.lines.push_back(value.template get<std::string>());
+        const std::string& text = value.template get_ref<const std::string&>();
+        if (!text.empty()) item.lines.push_back(text);
         break;
+    }
     case Json::value_t::boolean:
         item.type = "bool";
         item.lines.push_back(value.template get<bool>() ? "true" : "false");
