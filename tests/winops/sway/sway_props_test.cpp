@@ -188,7 +188,10 @@ TEST_F(SwayProps, props_follow_the_tree_after_an_event) {
     served_.server().Broadcast(Frame(kWindowEvent, R"({"change":"title","container":{"id":8}})"));
     EXPECT_TRUE(fensterlot::testing::WaitFor([&] {
         const std::optional<WindowProps> props = ws->GetWindowProps(8);
-        return props && props->properties.back().lines.front() == "class: UXTerm";
+        return props && !props->properties.empty() && props->properties.back().name == "window_properties" &&
+               props->properties.back().lines == std::vector<std::string>{"class: UXTerm", "instance: xterm",
+                                                                          "title: xterm-probe", "transient_for: null",
+                                                                          "window_role: ", "window_type: normal"};
     })) << "props never showed the class the tree has now";
 }
 
