@@ -1,4 +1,4 @@
-// Fuzzes reading sway's tree: whatever the JSON, the table is one tree from its root, the window at a point and where a node shows stay within it, and the changes from one tree to the next name what changed.
+// Fuzzes reading sway's tree: whatever the JSON, the table is one tree from its root, the window at a point and where a node shows stay within it, the changes from one tree to the next name what changed, and each node's props are its own fields.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "winops/screen_region.h"
 #include "winops/sway/sway_tree.h"
 #include "winops/sway/sway_tree_changes.h"
+#include "winops/sway/sway_window_props.h"
 
 namespace {
 
@@ -56,6 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(outside.Empty(), "shown within the outputs", id);
     }
     Check(seen.size() == tree->Size(), "the table holds the tree alone", root);
+    // Props: a node of the table has them, with its own id and without its children's lists; a
+    // handle the table does not hold has none. A few nodes: each one reads the whole text again.
+    std::size_t propped = 0;
+    for (const SwayNode& node : tree->Nodes()) {
+        if (++propped > 8) break;
+        const std::optional<winops::WindowProps> props = winops::sway::NodeProps(*tree, node.id);
+        Check(props.has_value(), "a node has props", node.id);
+        bool idSeen = false;
+        for (const winops::PropItem& item : props->properties) {
+            Check(item.name != "nodes" && item.name != "floating_nodes", "no children's list among the fields", node.id);
+            if (item.name == "id")
+                idSeen = item.lines == std::vector<std::string>{std::to_string(node.id)};
+        }
+        Check(idSeen, "the id among the fields", node.id);
+    }
+    Check(!winops::sway::NodeProps(*tree, 0) && !winops::sway::NodeProps(*tree, -1), "no props for no node", root);
     // From a tree to itself nothing changes; to the root alone, everything below it has gone.
     Check(winops::sway::TreeChanges(*tree, *tree).empty(), "no change from a tree to itself", root);
     const std::optional<SwayTree> bare = SwayTree::Parse(R"({"id":)" + std::to_string(root) + "}");

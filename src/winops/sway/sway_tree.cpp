@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace winops::sway {
@@ -116,12 +117,18 @@ std::optional<SwayTree> SwayTree::Parse(std::string_view text) {
         tree.nodes_.push_back(std::move(node));
     }
     if (tree.nodes_.empty()) return std::nullopt;
+    tree.text_ = std::make_shared<const std::string>(text);
     return tree;
 }
 
 const SwayNode* SwayTree::Find(Hwnd id) const {
     const auto it = index_.find(id);
     return it == index_.end() ? nullptr : &nodes_[it->second];
+}
+
+const std::string& SwayTree::Text() const {
+    static const std::string kNone;
+    return text_ ? *text_ : kNone;
 }
 
 MapState SwayTree::MapStateOf(const SwayNode& node) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ public:
     std::size_t Size() const { return nodes_.size(); }
     // Every node, the root first, each after its parent.
     const std::vector<SwayNode>& Nodes() const { return nodes_; }
+    // The JSON the table was read from, for what the table leaves out (every field of a node:
+    // sway_window_props.h). Copies of the tree share it.
+    const std::string& Text() const;
 
     // Viewable: the root, an output that shows a workspace, that workspace, and what lies on it
     // and shows (a view sway calls visible, a container with such a view below it). Unmapped: an
@@ -86,6 +90,7 @@ public:
 private:
     std::vector<SwayNode> nodes_;  // the root first
     std::unordered_map<Hwnd, std::size_t> index_;
+    std::shared_ptr<const std::string> text_;
 };
 
 }  // namespace winops::sway

@@ -10,6 +10,7 @@
 
 #include "winops/sway/sway_open.h"
 #include "winops/sway/sway_tree_changes.h"
+#include "winops/sway/sway_window_props.h"
 #include "winops/text_cut.h"
 
 namespace winops::sway {
@@ -201,6 +202,12 @@ bool SwayWindowSystem::IsClientWindow(Hwnd hwnd) {
 Htask SwayWindowSystem::GetWindowTask(Hwnd hwnd) {
     const SwayNode* node = Node(hwnd);
     return node ? node->pid : 0;
+}
+
+std::optional<WindowProps> SwayWindowSystem::GetWindowProps(Hwnd hwnd) {
+    if (hwnd <= 0) return std::nullopt;
+    const SwayTree* tree = Tree();
+    return tree ? NodeProps(*tree, hwnd) : std::nullopt;
 }
 
 void SwayWindowSystem::BeginPrefetch(Hwnd hwnd, Prefetch what) {

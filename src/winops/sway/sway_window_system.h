@@ -57,6 +57,8 @@ public:
 
     Htask GetWindowTask(Hwnd hwnd) override;
     bool IsClientWindow(Hwnd hwnd) override;
+    // Every field of the node, from the snapshot (sway_window_props.h).
+    std::optional<WindowProps> GetWindowProps(Hwnd hwnd) override;
     bool TaskFindHandle(TaskEntry& entry, Htask task) override { return processes_.TaskFindHandle(entry, task); }
     bool ModuleFindName(ModuleEntry& entry, const std::string& module) override {
         return processes_.ModuleFindName(entry, module);

@@ -15,12 +15,14 @@
 #include "winops/sway/sway_open.h"
 #include "winops/sway/sway_tree.h"
 #include "winops/text_query.h"
+#include "winops/window_props.h"
 
 namespace winops::sway::testing {
 namespace {
 
 using fensterlot::testing::AwaitNode;
 using fensterlot::testing::ChildProgram;
+using fensterlot::testing::CommandOutput;
 using fensterlot::testing::Foot;
 using fensterlot::testing::ForEachNode;
 using fensterlot::testing::OuterRect;
@@ -79,6 +81,93 @@ std::map<Hwnd, Expected> ExpectedNodes(const json& tree) {
     return nodes;
 }
 
+// sway's tree as `swaymsg -t get_tree` prints it, its fields in its order.
+nlohmann::ordered_json PrintedTree() {
+    const auto text = CommandOutput({"swaymsg", "-t", "get_tree"});
+    return text ? nlohmann::ordered_json::parse(*text, nullptr, false) : nlohmann::ordered_json();
+}
+
+// A node as swaymsg prints it, with the names of the output and the workspace it lies on (empty
+// above them).
+struct PrintedNode {
+    const nlohmann::ordered_json* node;
+    std::string output;
+    std::string workspace;
+};
+
+std::map<Hwnd, PrintedNode> PrintedNodes(const nlohmann::ordered_json& tree) {
+    std::map<Hwnd, PrintedNode> nodes;
+    std::vector<PrintedNode> stack{{&tree, "", ""}};
+    while (!stack.empty()) {
+        PrintedNode at = stack.back();
+        stack.pop_back();
+        const nlohmann::ordered_json& j = *at.node;
+        if (j["type"] == "output") at.output = j["name"];
+        if (j["type"] == "workspace") at.workspace = j["name"];
+        for (const char* list : {"nodes", "floating_nodes"})
+            for (const auto& child : j[list]) stack.push_back({&child, at.output, at.workspace});
+        nodes.emplace(j["id"].get<Hwnd>(), at);
+    }
+    return nodes;
+}
+
+// A value of a line as swaymsg shows it: a string's characters, anything else as JSON.
+void ExpectShown(const std::string& line, const nlohmann::ordered_json& value) {
+    if (value.is_string()) {
+        EXPECT_EQ(line, value.get<std::string>());
+        return;
+    }
+    const auto read = nlohmann::ordered_json::parse(line, nullptr, false);
+    EXPECT_EQ(read, value) << line;
+    // A fraction stays one, even a whole one ("1.0"), and a count stays whole.
+    EXPECT_EQ(read.is_number_float(), value.is_number_float()) << line;
+}
+
+// Props of a node against swaymsg's: every field but the children, in swaymsg's order, of the
+// kind JSON gives it, each value as swaymsg shows it; an object one member a line.
+void ExpectPropsAsPrinted(WindowSystem& ws, Hwnd id, const PrintedNode& printed) {
+    SCOPED_TRACE("node " + std::to_string(id));
+    const std::optional<WindowProps> props = ws.GetWindowProps(id);
+    ASSERT_TRUE(props);
+    std::vector<std::string> names, printedNames;
+    for (const PropItem& item : props->properties) names.push_back(item.name);
+    for (const auto& [key, value] : printed.node->items())
+        if (key != "nodes" && key != "floating_nodes") printedNames.push_back(key);
+    ASSERT_EQ(names, printedNames);
+    for (const PropItem& item : props->properties) {
+        SCOPED_TRACE(item.name);
+        const nlohmann::ordered_json& value = (*printed.node)[item.name];
+        EXPECT_EQ(item.type, value.is_string()    ? "string"
+                             : value.is_boolean() ? "bool"
+                             : value.is_number()  ? "number"
+                             : value.is_array()   ? "array"
+                             : value.is_object()  ? "object"
+                                                  : "null");
+        if (value.is_null() || (value.is_string() && value.get<std::string>().empty())) {
+            EXPECT_TRUE(item.lines.empty());
+        } else if (value.is_object()) {
+            ASSERT_EQ(item.lines.size(), value.size());
+            std::size_t line = 0;
+            for (const auto& [key, member] : value.items()) {
+                const std::string& text = item.lines[line++];
+                ASSERT_EQ(text.substr(0, key.size() + 2), key + ": ");
+                ExpectShown(text.substr(key.size() + 2), member);
+            }
+        } else {
+            ASSERT_EQ(item.lines.size(), 1u);
+            ExpectShown(item.lines.front(), value);
+        }
+    }
+    std::vector<PropItem> expected;
+    if (!printed.output.empty()) expected.push_back({"output", "string", 0, {printed.output}});
+    if (!printed.workspace.empty()) expected.push_back({"workspace", "string", 0, {printed.workspace}});
+    ASSERT_EQ(props->attributes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(props->attributes[i].name, expected[i].name);
+        EXPECT_EQ(props->attributes[i].lines, expected[i].lines);
+    }
+}
+
 // Two foot terminals, the second floating over the first, for the whole binary: one sway.
 class SwayBackend : public ::testing::Test {
 protected:
@@ -120,6 +209,16 @@ TEST_F(SwayBackend, every_node_answers_as_sways_own_tree_says) {
         EXPECT_EQ(rect, e.outer);
     }
     EXPECT_EQ(SwayRootWindow(*ws), tree["id"].get<Hwnd>());
+}
+
+TEST_F(SwayBackend, props_of_every_node_are_its_fields_as_swaymsg_prints_them) {
+    auto ws = OpenSwayWindowSystem();
+    ASSERT_TRUE(ws);
+    const nlohmann::ordered_json tree = PrintedTree();
+    ASSERT_TRUE(tree.is_object()) << "swaymsg gave no tree";
+    const std::map<Hwnd, PrintedNode> nodes = PrintedNodes(tree);
+    ASSERT_GE(nodes.size(), 6u);  // root, the scratchpad's output and workspace, an output, a workspace, the views
+    for (const auto& [id, printed] : nodes) ExpectPropsAsPrinted(*ws, id, printed);
 }
 
 TEST_F(SwayBackend, foot_views_are_found_with_their_titles_app_ids_and_programs) {
@@ -225,6 +324,12 @@ TEST(SwayXwayland, view_goes_by_its_x11_class_and_instance) {
     ASSERT_TRUE(ws->GetWindowAttributes(hwnd, attributes));
     EXPECT_EQ(attributes.instance, "xterm");
     EXPECT_TRUE(attributes.ownClass);
+    // Its props: the X11 window's id, class, instance and title among them.
+    const nlohmann::ordered_json tree = PrintedTree();
+    const std::map<Hwnd, PrintedNode> nodes = PrintedNodes(tree);
+    ASSERT_TRUE(nodes.count(hwnd));
+    ASSERT_TRUE((*nodes.at(hwnd).node)["window"].is_number_integer()) << "sway tells no X11 window";
+    ExpectPropsAsPrinted(*ws, hwnd, nodes.at(hwnd));
 }
 
 // Last: the second output stays. A floating view whose middle lies on the first output stays on
