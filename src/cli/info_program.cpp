@@ -146,7 +146,12 @@ int RunCommand(const Command& command, winops::WindowSystem& ws, winops::Hwnd ro
             }
             break;
         case Action::Pointer: {
-            const std::uint32_t pos = ws.GetCursorPos();
+            const std::optional<std::uint32_t> position = ws.PointerPosition();
+            if (!position) {
+                err << Message("das Fenstersystem nennt die Position des Zeigers nicht");
+                return kExitNoWindow;
+            }
+            const std::uint32_t pos = *position;
             hwnd = command.shift ? ws.ClientWindowFromPoint(pos) : ws.WindowFromPoint(pos);
             if (hwnd == 0) {
                 err << Message("kein Fenster unter dem Zeiger bei " + std::to_string(winops::PointX(pos)) + ", " +

@@ -138,6 +138,9 @@ public:
     // Where the pointer is now, packed as GetMessagePos packs it: outside a pointer event, the
     // position of the last one the capture received. By default GetMessagePos.
     virtual std::uint32_t GetCursorPos() { return GetMessagePos(); }
+    // The same where the window system tells it; nullopt where it tells nothing of a pointer
+    // outside the program's own windows (Wayland), for fensterlot-info pointer.
+    virtual std::optional<std::uint32_t> PointerPosition() { return GetCursorPos(); }
 
     // Everything the window system tells of the window besides its particulars (window_props.h),
     // for fensterlot-info props; nullopt where the window does not exist, and by default.

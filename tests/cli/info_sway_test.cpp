@@ -1,6 +1,7 @@
 // fensterlot-info as a program on a headless sway: the tree as sway's own walked, a view's task, and the watch of sway's changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -135,6 +136,26 @@ TEST_F(InfoOnSway, window_names_its_process) {
         ++checked;
     });
     EXPECT_EQ(checked, 2);
+}
+
+// find's program windows on sway are its views; the pointer's place sway does not tell.
+TEST_F(InfoOnSway, find_lists_the_views_and_pointer_says_sway_gives_no_place) {
+    const json tree = SwayTree();
+    std::vector<int> views;
+    fensterlot::testing::ForEachNode(tree, [&](const json& node, int) {
+        if (node.contains("pid") && node["pid"].is_number()) views.push_back(node["id"].get<int>());
+    });
+    const Outcome found = RunInfo({"find", "--json"}, Sway());
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    std::vector<int> listed;
+    for (const json& window : json::parse(found.out)) listed.push_back(window["handle"].get<int>());
+    std::sort(listed.begin(), listed.end());  // listed in the browser's order, which tree's test checks
+    std::sort(views.begin(), views.end());
+    EXPECT_EQ(listed, views);
+    const Outcome pointer = RunInfo({"pointer"}, Sway());
+    EXPECT_EQ(pointer.exitCode, 1);
+    EXPECT_EQ(pointer.out, "");
+    EXPECT_EQ(pointer.err, "fensterlot-info: das Fenstersystem nennt die Position des Zeigers nicht\n");
 }
 
 // A watch of the whole screen, text or JSON, read line by line.

@@ -94,6 +94,11 @@ Hwnd SwayWindowSystem::Root() {
 
 std::uint32_t SwayWindowSystem::GetMessagePos() { return lastPos_; }
 
+std::optional<std::uint32_t> SwayWindowSystem::PointerPosition() {
+    if (!pointerSeen_) return std::nullopt;
+    return lastPos_;
+}
+
 Hwnd SwayWindowSystem::WindowFromPoint(std::uint32_t point) {
     const SwayTree* tree = Tree();
     return tree ? tree->WindowAt(PointX(point), PointY(point)) : 0;
@@ -128,11 +133,13 @@ void SwayWindowSystem::ReleaseCapture() {
 
 void SwayWindowSystem::PointerMoved(int x, int y) {
     lastPos_ = MakePointValue(x, y);
+    pointerSeen_ = true;
     if (delivery_ && captured_ != 0) delivery_->DeliverMove(captured_, x, y, x - originX_, y - originY_);
 }
 
 void SwayWindowSystem::PointerReleased(int x, int y) {
     lastPos_ = MakePointValue(x, y);
+    pointerSeen_ = true;
     if (delivery_ && captured_ != 0) delivery_->DeliverRelease(captured_, x, y, x - originX_, y - originY_);
 }
 

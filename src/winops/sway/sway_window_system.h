@@ -40,6 +40,8 @@ public:
     ~SwayWindowSystem() override;
 
     std::uint32_t GetMessagePos() override;
+    // Known only once our overlay has had a pointer event: sway tells its clients no position.
+    std::optional<std::uint32_t> PointerPosition() override;
     Hwnd WindowFromPoint(std::uint32_t point) override;
     Hwnd ClientWindowFromPoint(std::uint32_t point) override;
     Hwnd SetCapture(Hwnd hwnd) override;
@@ -131,6 +133,7 @@ private:
     int originX_ = 0;
     int originY_ = 0;
     std::uint32_t lastPos_ = 0;  // packed as GetMessagePos gives it
+    bool pointerSeen_ = false;   // whether lastPos_ came from an event
 };
 
 }  // namespace winops::sway
