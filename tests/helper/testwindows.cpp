@@ -3,6 +3,7 @@
 // usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--compound-text-title BYTES]
 //        [--class INSTANCE,CLASS] [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
 //        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child] [--dock-bottom N]
+//        [--every-property-type]
 //        [--window NAME,PARENT,WxH+X+Y[,border=N][,unmapped][,input-only][,shape=WxH+X+Y/...][,clip=WxH+X+Y/...]
 //                  [,untitled][,classless][,title=TEXT]]...
 //
@@ -17,6 +18,10 @@
 // as the screen: a dock window (_NET_WM_WINDOW_TYPE_DOCK) that keeps those rows for itself with a
 // strut (_NET_WM_STRUT_PARTIAL, _NET_WM_STRUT), whatever --geometry says. Under a window manager
 // "ready" waits until its _NET_WORKAREA leaves the rows out.
+//
+// With --every-property-type the top-level carries one property of each type a property viewer
+// decodes (texts, numbers, atoms, windows, pixmaps, the ICCCM structures, _NET_WM_ICON) and one of
+// a type nobody knows, longer than 4 KiB.
 //
 // Prints "<name> <decimal id>" for each window, then "ready", and keeps the windows (painted)
 // until stdin reaches its end or SIGTERM arrives; then exits 0.
@@ -83,6 +88,7 @@ struct Options {
     int count = 0;  // 0: one top-level named "top"
     bool unmappedChild = false;
     int dockBottom = 0;  // 0: no dock
+    bool everyPropertyType = false;
     std::vector<ExtraWindow> extraWindows;
 };
 
@@ -226,6 +232,8 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--dock-bottom") {
             o.dockBottom = ParseCount(value(), "--dock-bottom");
             if (o.dockBottom == 0) Usage("--dock-bottom needs a height of 1 or more");
+        } else if (arg == "--every-property-type") {
+            o.everyPropertyType = true;
         } else if (arg == "--window") {
             o.extraWindows.push_back(ParseWindow(value(), o));
         } else {
@@ -381,6 +389,66 @@ public:
                             18, hints);
     }
 
+    // One property of every type a property viewer decodes, and one of an unknown type.
+    void SetEveryPropertyType(xcb_window_t id) {
+        const auto set = [&](const char* name, xcb_atom_t type, int format, const void* data, std::size_t items) {
+            xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, id, c_.Atom(name), type,
+                                static_cast<std::uint8_t>(format), static_cast<std::uint32_t>(items), data);
+        };
+        const auto text = [&](const char* name, xcb_atom_t type, std::string_view bytes) {
+            set(name, type, 8, bytes.data(), bytes.size());
+        };
+        text("FENSTERLOT_LATIN1", XCB_ATOM_STRING, std::string_view("Gr\xfc\xdf" "e \"zitiert\" \\ Tab\tZeile\n\x01", 29));
+        text("FENSTERLOT_UTF8", utf8String_, "Grüße ✓");
+        // No UTF-8 past "ok": a byte that begins no character, one cut short; control characters.
+        text("FENSTERLOT_UTF8_BROKEN", utf8String_, std::string_view("ok\xff\xc3 \r\x7f", 7));
+        text("FENSTERLOT_UTF8_SHORT", utf8String_, "a\xc3" "b");
+        text("FENSTERLOT_UTF8_LONG", utf8String_, "\xc0\xbf \xe0\x90\x80");
+        text("FENSTERLOT_UTF8_CUT", utf8String_, "\xe2\x9c\x93\xe2\x9c");
+        text("WM_ICON_NAME", XCB_ATOM_STRING, "Symbol \xe4\x02");
+        text("FENSTERLOT_COMPOUND", compoundText_, "Fenster");
+        text("WM_CLIENT_MACHINE", XCB_ATOM_STRING, "fensterhost");
+        text("WM_COMMAND", XCB_ATOM_STRING, std::string_view("fensterlot-testwindows\0--every-property-type\0", 45));
+        const std::uint32_t cardinals[] = {0, 1, 4294967295u};
+        set("FENSTERLOT_CARDINALS", XCB_ATOM_CARDINAL, 32, cardinals, 3);
+        const std::uint16_t shorts[] = {65535, 7};
+        set("FENSTERLOT_CARDINAL16", XCB_ATOM_CARDINAL, 16, shorts, 2);
+        const std::int32_t integers[] = {-5, 0, 2147483647};
+        set("FENSTERLOT_INTEGERS", XCB_ATOM_INTEGER, 32, integers, 3);
+        const xcb_atom_t atoms[] = {XCB_ATOM_WM_NAME, c_.Atom("FENSTERLOT_NAMED_ATOM"), c_.Atom("WM_DELETE_WINDOW")};
+        set("FENSTERLOT_ATOMS", XCB_ATOM_ATOM, 32, atoms, 3);
+        set("WM_PROTOCOLS", XCB_ATOM_ATOM, 32, atoms + 2, 1);
+        set("_NET_WM_STATE", XCB_ATOM_ATOM, 32, atoms, 0);
+        const xcb_window_t windows[] = {id, c_.screen()->root};
+        set("FENSTERLOT_WINDOWS", XCB_ATOM_WINDOW, 32, windows, 2);
+        set("WM_TRANSIENT_FOR", XCB_ATOM_WINDOW, 32, windows + 1, 1);
+        const std::uint32_t pixmap = 0x1234;
+        set("FENSTERLOT_PIXMAP", XCB_ATOM_PIXMAP, 32, &pixmap, 1);
+        // flags: input, state, icon pixmap, icon window, icon position, icon mask, window group, urgency.
+        const std::uint32_t hints[9] = {0x1FF, 0, 3, 0x1234, id, 5, 6, 0x1235, id};
+        set("WM_HINTS", XCB_ATOM_WM_HINTS, 32, hints, 9);
+        // Every size hint, the place and size kept as SetNormalHints gave them.
+        auto geometry = std::unique_ptr<xcb_get_geometry_reply_t, FreeReply>(
+            xcb_get_geometry_reply(c_.get(), xcb_get_geometry(c_.get(), id), nullptr));
+        const std::uint32_t w = geometry ? geometry->width : 1, h = geometry ? geometry->height : 1;
+        const std::uint32_t x = geometry ? static_cast<std::uint32_t>(geometry->x) : 0;
+        const std::uint32_t y = geometry ? static_cast<std::uint32_t>(geometry->y) : 0;
+        const std::uint32_t sizeHints[18] = {0x3FF, x, y, w, h, 10, 12, 500, 400, 3, 4, 1, 2, 3, 1, 6, 8, 5};
+        set("WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS, 32, sizeHints, 18);
+        const std::uint32_t iconSizes[] = {16, 16, 64, 64, 8, 8};
+        set("WM_ICON_SIZE", XCB_ATOM_WM_ICON_SIZE, 32, iconSizes, 6);
+        const std::uint32_t state[] = {3, id};
+        set("WM_STATE", c_.Atom("WM_STATE"), 32, state, 2);
+        // Two icons: 2x1 and 1x1 pixels.
+        const std::uint32_t icons[] = {2, 1, 0xFFFF0000u, 0xFF00FF00u, 1, 1, 0xFF0000FFu};
+        set("_NET_WM_ICON", XCB_ATOM_CARDINAL, 32, icons, 7);
+        std::string blob(5000, '\0');
+        for (std::size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<char>(i * 7);
+        text("FENSTERLOT_BLOB", c_.Atom("FENSTERLOT_UNKNOWN_TYPE"), blob);
+        const std::uint16_t shortBlob[] = {0xABCD, 0x0102};
+        set("FENSTERLOT_SHORT_BLOB", c_.Atom("FENSTERLOT_UNKNOWN_TYPE"), 16, shortBlob, 2);
+    }
+
 private:
     Connection& c_;
     const Options& o_;
@@ -520,6 +588,7 @@ Made MakeWindows(Connection& c, const Options& o) {
         maker.SetClass(top, o.instance, o.className);
         maker.SetNormalHints(top, x, y, o.width, o.height);
         if (o.dockBottom > 0) maker.MakeBottomDock(top, o.dockBottom);
+        if (o.everyPropertyType) maker.SetEveryPropertyType(top);
         made.lines.push_back((o.count > 0 ? "top" + std::to_string(k) : std::string("top")) + " " +
                              std::to_string(top));
         made.topLevels.push_back(top);

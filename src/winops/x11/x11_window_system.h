@@ -70,6 +70,7 @@ public:
     int EventDescriptor() const override { return x_->FileDescriptor(); }
     std::vector<WindowChange> TakeChanges() override;
     bool OutlineOutdated(Hwnd hwnd) override { return frame_.OutlineOutdated(hwnd); }
+    std::optional<WindowProps> GetWindowProps(Hwnd hwnd) override;
 
     // The connection, for the programs' watch on it (x11_connection_lost.h).
     X11Connection& connection() const { return *x_; }
