@@ -183,8 +183,12 @@ TEST_F(FollowTest, after_the_release_nothing_is_followed_and_the_server_is_asked
     TestWindows windows({"--geometry", "300x200+40+40"});
     const Hwnd top = Id(windows, "top");
     ws_->SetCapture(top);
+    const Rect before = ServerOuterRect(static_cast<xcb_window_t>(top));
     ws_->ReleaseCapture();
     Configure(top, XCB_CONFIG_WINDOW_X, {140});
+    // A window manager moves the window when it has read the request: wait until it has.
+    ASSERT_TRUE(WaitFor([&] { return ServerOuterRect(static_cast<xcb_window_t>(top)) != before; }, std::chrono::seconds(5)))
+        << "the window did not move within 5 s";
     ConnectionHolds(*ws_);
     EXPECT_TRUE(ws_->TakeChanges().empty());
     Rect rect;
