@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "helper/sway_session.h"
@@ -85,6 +87,24 @@ std::map<Hwnd, Expected> ExpectedNodes(const json& tree) {
 nlohmann::ordered_json PrintedTree() {
     const auto text = CommandOutput({"swaymsg", "-t", "get_tree"});
     return text ? nlohmann::ordered_json::parse(*text, nullptr, false) : nlohmann::ordered_json();
+}
+
+// The backend opened on a tree that swaymsg prints alike before and after: sway settles a view
+// that was just made or floated (its border among others) without an event, so a comparison
+// of the two is fair only once neither changed in between.
+::testing::AssertionResult OpenOnSettledTree(std::unique_ptr<WindowSystem>& ws, nlohmann::ordered_json& tree) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const nlohmann::ordered_json before = PrintedTree();
+        ws = OpenSwayWindowSystem();
+        if (!ws) return ::testing::AssertionFailure() << "the backend did not open";
+        tree = PrintedTree();
+        if (!tree.is_object()) return ::testing::AssertionFailure() << "swaymsg gave no tree";
+        if (tree == before) return ::testing::AssertionSuccess();
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure() << "sway's tree did not settle within 10 s";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 // A node as swaymsg prints it, with the names of the output and the workspace it lies on (empty
@@ -212,10 +232,9 @@ TEST_F(SwayBackend, every_node_answers_as_sways_own_tree_says) {
 }
 
 TEST_F(SwayBackend, props_of_every_node_are_its_fields_as_swaymsg_prints_them) {
-    auto ws = OpenSwayWindowSystem();
-    ASSERT_TRUE(ws);
-    const nlohmann::ordered_json tree = PrintedTree();
-    ASSERT_TRUE(tree.is_object()) << "swaymsg gave no tree";
+    std::unique_ptr<WindowSystem> ws;
+    nlohmann::ordered_json tree;
+    ASSERT_TRUE(OpenOnSettledTree(ws, tree));
     const std::map<Hwnd, PrintedNode> nodes = PrintedNodes(tree);
     ASSERT_GE(nodes.size(), 6u);  // root, the scratchpad's output and workspace, an output, a workspace, the views
     for (const auto& [id, printed] : nodes) ExpectPropsAsPrinted(*ws, id, printed);
@@ -314,8 +333,9 @@ TEST(SwayXwayland, view_goes_by_its_x11_class_and_instance) {
                        std::vector<std::string>{"DISPLAY=" + std::string(display)});
     const std::optional<json> view = fensterlot::testing::AwaitView("xterm-probe");
     ASSERT_TRUE(view);
-    auto ws = OpenSwayWindowSystem();
-    ASSERT_TRUE(ws);
+    std::unique_ptr<WindowSystem> ws;
+    nlohmann::ordered_json tree;
+    ASSERT_TRUE(OpenOnSettledTree(ws, tree));
     const auto hwnd = (*view)["id"].get<Hwnd>();
     EXPECT_EQ(ReadClassName(*ws, hwnd).text, "XTerm");
     EXPECT_EQ(ReadWindowText(*ws, hwnd).text, "xterm-probe");
@@ -325,7 +345,6 @@ TEST(SwayXwayland, view_goes_by_its_x11_class_and_instance) {
     EXPECT_EQ(attributes.instance, "xterm");
     EXPECT_TRUE(attributes.ownClass);
     // Its props: the X11 window's id, class, instance and title among them.
-    const nlohmann::ordered_json tree = PrintedTree();
     const std::map<Hwnd, PrintedNode> nodes = PrintedNodes(tree);
     ASSERT_TRUE(nodes.count(hwnd));
     ASSERT_TRUE((*nodes.at(hwnd).node)["window"].is_number_integer()) << "sway tells no X11 window";
