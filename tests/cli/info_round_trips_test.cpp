@@ -1,4 +1,4 @@
-// fensterlot-info's round trips through a counting relay: every command's start on an empty server, a tree of known depth, the watch's start.
+// fensterlot-info's round trips through a counting relay: every command's start on an empty server, a tree of known depth walked by tree and find, props of a window, the watch's start.
 #include <signal.h>
 #include <xcb/xcb.h>
 
@@ -100,6 +100,7 @@ bool HasLineWith(const std::string& out, xcb_window_t id) {
 struct StartCase {
     const char* name;
     std::vector<std::string> arguments;  // "ROOT" stands for the root's id
+    long budget = kStartBudget;
 };
 
 const std::vector<StartCase> kStartCases = {
@@ -111,9 +112,13 @@ const std::vector<StartCase> kStartCases = {
     {"at_json", {"at", "--json", "0", "0"}},
     {"ancestors", {"ancestors", "ROOT"}},
     {"ancestors_json", {"ancestors", "--json", "ROOT"}},
+    {"find", {"find", "--all", "--pid", "1"}},
+    // One more: the pointer's place is asked before the window there.
+    {"pointer", {"pointer"}, kStartBudget + 1},
+    {"pointer_json", {"pointer", "--json"}, kStartBudget + 1},
 };
 
-TEST(InfoRoundTrips, every_command_starts_on_an_empty_server_within_three_round_trips_and_names_the_root) {
+TEST(InfoRoundTrips, every_command_starts_on_an_empty_server_within_its_budget_and_names_the_root) {
     for (const StartCase& c : kStartCases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> arguments = c.arguments;
@@ -121,8 +126,8 @@ TEST(InfoRoundTrips, every_command_starts_on_an_empty_server_within_three_round_
             if (a == "ROOT") a = Decimal(Server::Root());
         const InfoRun run = RunInfo(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(HasLineWith(run.out, Server::Root())) << run.out;
-        EXPECT_LE(run.roundTrips + kSetUp, kStartBudget) << "relay's count " << run.roundTrips;
+        if (c.arguments.front() != "find") EXPECT_TRUE(HasLineWith(run.out, Server::Root())) << run.out;
+        EXPECT_LE(run.roundTrips + kSetUp, c.budget) << "relay's count " << run.roundTrips;
         std::printf("%-15s %ld round trips, the set-up included\n", c.name, run.roundTrips + kSetUp);
     }
 }
@@ -148,7 +153,7 @@ TEST(InfoRoundTrips, the_watch_starts_on_an_empty_server_within_three_round_trip
 // Top, three children and a chain of five below it: six levels, the deepest window five below
 // the top. However the walk goes, a level costs no more than a round trip, and the start no more
 // than the commands' start.
-TEST(InfoRoundTrips, a_tree_of_depth_five_costs_at_most_a_round_trip_a_level_and_the_start) {
+TEST(InfoRoundTrips, a_tree_of_depth_five_costs_at_most_a_round_trip_a_level_and_the_start_and_props_three) {
     constexpr long kDepth = 5;
     TestWindows windows({"--children", "3", "--deep", std::to_string(kDepth), "--geometry", "200x150+10+10"});
     for (const bool json : {false, true}) {
@@ -162,6 +167,18 @@ TEST(InfoRoundTrips, a_tree_of_depth_five_costs_at_most_a_round_trip_a_level_and
         EXPECT_LE(run.roundTrips + kSetUp, kDepth + kStartBudget) << "relay's count " << run.roundTrips;
         std::printf("tree TOP%s %ld round trips, the set-up included\n", json ? " --json" : "", run.roundTrips + kSetUp);
     }
+    // find walks the whole tree, the root's level above the top's, in the same pipelined walk.
+    const InfoRun found = RunInfo({"find", "--all", "--pid", std::to_string(windows.Pid())});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_TRUE(HasLineWith(found.out, windows.Id("deep4"))) << found.out;
+    EXPECT_LE(found.roundTrips + kSetUp, kDepth + 1 + kStartBudget) << "relay's count " << found.roundTrips;
+    std::printf("find --all --pid %ld round trips, the set-up included\n", found.roundTrips + kSetUp);
+    // props asks everything of a window in three round trips, however many properties it has.
+    const InfoRun props = RunInfo({"props", Decimal(windows.Id("top"))});
+    EXPECT_EQ(props.exitCode, 0) << props.err;
+    EXPECT_NE(props.out.find("WM_NAME("), std::string::npos) << props.out;
+    EXPECT_LE(props.roundTrips, 3) << "besides the set-up";
+    std::printf("props TOP %ld round trips, the set-up included\n", props.roundTrips + kSetUp);
     windows.Stop();
 }
 
