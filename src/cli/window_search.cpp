@@ -6,9 +6,14 @@
 namespace cli {
 namespace {
 
+// A pattern sees the first kSearchedBytes of a field. That is as much as the windows ask of a text
+// or a class name, and it keeps the search's depth bounded: std::regex recurses for each
+// character it passes, and another program's WM_CLASS may hold a megabyte.
 bool Search(const std::optional<std::regex>& pattern, const std::optional<std::string_view>& text) {
     if (!pattern) return true;
-    return text && std::regex_search(text->begin(), text->end(), *pattern);
+    if (!text) return false;
+    const std::string_view searched = text->substr(0, kSearchedBytes);
+    return std::regex_search(searched.begin(), searched.end(), *pattern);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What fensterlot-info find matches a window against: its patterns compiled, and the test of one window.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <regex>
 #include <string>
@@ -23,14 +24,17 @@ struct SearchedWindow {
     bool client = false;  // a window a user calls a program's window (X11: with WM_STATE)
 };
 
+// How much of each field a pattern sees: what a query buffer takes (winops/records.h).
+inline constexpr std::size_t kSearchedBytes = winops::kQueryBufferSize - 1;
+
 class WindowSearch {
 public:
     // The filter's patterns compiled; a wrong call, in German, for a pattern that is none.
     static std::variant<WindowSearch, UsageError> Make(const FindFilter& filter);
 
-    // Whether the window meets every condition: a pattern matches somewhere in its text (a window
-    // without the text matches no pattern for it), the task is the one asked, and the window is a
-    // client window unless every window is asked for.
+    // Whether the window meets every condition: a pattern matches somewhere in the first
+    // kSearchedBytes of its text (a window without the text matches no pattern for it), the task
+    // is the one asked, and the window is a client window unless every window is asked for.
     bool Matches(const SearchedWindow& window) const;
     // Whether the windows' tasks are wanted: asking them may cost a question a window.
     bool WantsTask() const { return pid_.has_value(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/handle_argument.h"
+#include "cli/window_search.h"
 
 namespace cli {
 namespace {
@@ -180,6 +181,26 @@ TEST(CommandLineTest, a_pattern_that_is_none_is_named_with_what_is_wrong_in_germ
     const auto bracket = Parse({"find", "--class", "[a"});
     ASSERT_TRUE(std::holds_alternative<UsageError>(bracket));
     EXPECT_NE(std::get<UsageError>(bracket).message.find("eckige Klammern"), std::string::npos);
+}
+
+// Another program's WM_CLASS may hold a megabyte: a pattern sees as much of it as of a text, and
+// the search neither runs the stack out nor finds what lies past that.
+TEST(CommandLineTest, a_pattern_sees_the_first_bytes_of_a_field_however_long_it_is) {
+    const std::string instance = std::string(200000, 'a') + "x";
+    SearchedWindow window;
+    window.instance = instance;
+    window.client = true;
+    struct Case {
+        const char* pattern;
+        bool matches;
+    };
+    for (const Case& c : {Case{"a*x", false}, Case{".*x$", false}, Case{"^a{254}", true}, Case{"^a{255}", false}}) {
+        FindFilter filter;
+        filter.instance = c.pattern;
+        const auto search = WindowSearch::Make(filter);
+        ASSERT_TRUE(std::holds_alternative<WindowSearch>(search)) << c.pattern;
+        EXPECT_EQ(std::get<WindowSearch>(search).Matches(window), c.matches) << c.pattern;
+    }
 }
 
 TEST(CommandLineTest, a_double_dash_ends_the_options) {

@@ -126,7 +126,9 @@ TEST(InfoRoundTrips, every_command_starts_on_an_empty_server_within_its_budget_a
             if (a == "ROOT") a = Decimal(Server::Root());
         const InfoRun run = RunInfo(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        if (c.arguments.front() != "find") EXPECT_TRUE(HasLineWith(run.out, Server::Root())) << run.out;
+        if (c.arguments.front() != "find") {
+            EXPECT_TRUE(HasLineWith(run.out, Server::Root())) << run.out;
+        }
         EXPECT_LE(run.roundTrips + kSetUp, c.budget) << "relay's count " << run.roundTrips;
         std::printf("%-15s %ld round trips, the set-up included\n", c.name, run.roundTrips + kSetUp);
     }
