@@ -16,7 +16,31 @@ bool Search(const std::optional<std::regex>& pattern, const std::optional<std::s
     return std::regex_search(searched.begin(), searched.end(), *pattern);
 }
 
+// The digits that start at `at`.
+std::size_t DigitsAt(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    return end - at;
+}
+
 }  // namespace
+
+bool HasOverlongNumber(std::string_view pattern) {
+    constexpr std::size_t kMostDigits = 9;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            if (DigitsAt(pattern, i + 1) > kMostDigits) return true;
+            ++i;  // the escaped character is no brace
+        } else if (pattern[i] == '{') {
+            const std::size_t low = DigitsAt(pattern, i + 1);
+            if (low > kMostDigits) return true;
+            const std::size_t comma = i + 1 + low;
+            if (comma < pattern.size() && pattern[comma] == ',' && DigitsAt(pattern, comma + 1) > kMostDigits)
+                return true;
+        }
+    }
+    return false;
+}
 
 std::string RegexErrorText(std::regex_constants::error_type code) {
     using namespace std::regex_constants;
@@ -48,6 +72,9 @@ std::variant<WindowSearch, UsageError> WindowSearch::Make(const FindFilter& filt
     for (std::size_t i = 0; i < std::size(patterns); ++i) {
         const auto& [text, compiled] = patterns[i];
         if (!*text) continue;
+        if (HasOverlongNumber(**text))
+            return UsageError{"kein gültiger regulärer Ausdruck für " + std::string(options[i]) + " " + Quoted(**text) +
+                              ": eine Zahl in { } oder nach \\ mit mehr als 9 Ziffern"};
         try {
             compiled->emplace(**text, flags);
         } catch (const std::regex_error& error) {

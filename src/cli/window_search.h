@@ -45,6 +45,11 @@ private:
     bool all_ = false;
 };
 
+// Whether a count of a repeat ("{n}", "{n,m}") or a back reference ("\\n") in the pattern has more
+// digits than std::regex reads safely: it reads them into a long without a bound, past which it
+// overflows. Make refuses such a pattern before std::regex sees it.
+bool HasOverlongNumber(std::string_view pattern);
+
 // The German words for what is wrong with a pattern, after std::regex's error code.
 std::string RegexErrorText(std::regex_constants::error_type code);
 

@@ -183,6 +183,26 @@ TEST(CommandLineTest, a_pattern_that_is_none_is_named_with_what_is_wrong_in_germ
     EXPECT_NE(std::get<UsageError>(bracket).message.find("eckige Klammern"), std::string::npos);
 }
 
+// std::regex reads a repeat's count and a back reference into a long without a bound: a number
+// of more than 9 digits there is refused before it sees it, digits anywhere else are text.
+TEST(CommandLineTest, a_pattern_with_a_count_past_nine_digits_is_refused_and_long_numbers_elsewhere_are_text) {
+    struct Case {
+        const char* pattern;
+        bool overlong;
+    };
+    for (const Case& c : {Case{"a{1234567890}", true}, Case{"a{1,1234567890}", true}, Case{"(a)\\12345678901", true},
+                          Case{"a{123456789}", false}, Case{"Rechnung 12345678901234", false},
+                          Case{"\\{12345678901}", false}, Case{"a{", false}}) {
+        EXPECT_EQ(HasOverlongNumber(c.pattern), c.overlong) << c.pattern;
+    }
+    const auto parsed = Parse({"find", "--name", "x{99999999999999999999}"});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+    EXPECT_EQ(std::get<UsageError>(parsed).message,
+              "kein gültiger regulärer Ausdruck für --name »x{99999999999999999999}«: eine Zahl in { } oder nach \\ "
+              "mit mehr als 9 Ziffern");
+    EXPECT_TRUE(std::holds_alternative<Command>(Parse({"find", "--name", "Rechnung 12345678901234"})));
+}
+
 // Another program's WM_CLASS may hold a megabyte: a pattern sees as much of it as of a text, and
 // the search neither runs the stack out nor finds what lies past that.
 TEST(CommandLineTest, a_pattern_sees_the_first_bytes_of_a_field_however_long_it_is) {

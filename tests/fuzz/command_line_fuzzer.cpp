@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "app/command_line.h"
 #include "cli/command_line.h"
 #include "cli/handle_argument.h"
+#include "cli/window_search.h"
 #include "tools/highlight_command_line.h"
 #include "winops/control_escape.h"
 #include "winops/handle_text.h"
@@ -65,28 +68,107 @@ struct Arguments {
     bool json = false;
     bool help = false;
     bool version = false;
-    bool unknownOption = false;
+    bool unknownOption = false;  // or a value option without its value
+    // fensterlot-info's own: find's and pointer's flags, and find's options with their values.
+    bool all = false;
+    bool ignoreCase = false;
+    bool shift = false;
+    std::vector<std::pair<std::string_view, std::string_view>> values;
     std::vector<std::string_view> words;
 };
 
-Arguments Sort(const std::vector<std::string_view>& args) {
+bool IsOptionText(std::string_view arg) { return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9'); }
+
+bool TakesValue(std::string_view option) {
+    return option == "--name" || option == "--class" || option == "--instance" || option == "--pid";
+}
+
+// The arguments sorted as a program sees them; `infoOptions`: with fensterlot-info's own options,
+// which the other programs do not know.
+Arguments Sort(const std::vector<std::string_view>& args, bool infoOptions) {
     Arguments sorted;
     bool optionsEnded = false;
-    for (std::string_view arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (optionsEnded) {
             sorted.words.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else {
-            sorted.json |= arg == "--json";
-            sorted.help |= arg == "--help" || arg == "-h";
-            sorted.version |= arg == "--version";
-            const bool option = arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
-            if (!option) sorted.words.push_back(arg);
-            sorted.unknownOption |= option && arg != "--json" && arg != "--help" && arg != "-h" && arg != "--version";
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const bool option = IsOptionText(arg);
+        if (infoOptions && option && TakesValue(arg)) {
+            if (i + 1 == args.size()) {
+                sorted.unknownOption = true;
+                break;
+            }
+            sorted.values.emplace_back(arg, args[++i]);
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        if (infoOptions && option && equals != std::string_view::npos && TakesValue(arg.substr(0, equals))) {
+            sorted.values.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
+            continue;
+        }
+        sorted.json |= arg == "--json";
+        sorted.help |= arg == "--help" || arg == "-h";
+        sorted.version |= arg == "--version";
+        bool known = arg == "--json" || arg == "--help" || arg == "-h" || arg == "--version";
+        if (infoOptions) {
+            sorted.all |= arg == "--all";
+            sorted.ignoreCase |= arg == "-i";
+            sorted.shift |= arg == "--shift";
+            known |= arg == "--all" || arg == "-i" || arg == "--shift";
+        }
+        if (!option) sorted.words.push_back(arg);
+        sorted.unknownOption |= option && !known;
     }
     return sorted;
+}
+
+// A process id read by hand: decimal digits of a value from 1 to INT32_MAX.
+std::optional<winops::Htask> ProcessIdByHand(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX) return std::nullopt;
+    }
+    return value > 0 ? std::optional<winops::Htask>(static_cast<winops::Htask>(value)) : std::nullopt;
+}
+
+// find's conditions as the options give them: the last of each wins; every --pid must be one.
+struct FindByHand {
+    bool pidsValid = true;
+    std::optional<winops::Htask> pid;
+    std::optional<std::string> name, className, instance;
+};
+
+FindByHand ReadFindByHand(const Arguments& sorted) {
+    FindByHand find;
+    for (const auto& [option, value] : sorted.values) {
+        if (option == "--pid") {
+            find.pid = ProcessIdByHand(value);
+            find.pidsValid &= find.pid.has_value();
+        } else {
+            (option == "--name" ? find.name : option == "--class" ? find.className : find.instance) = std::string(value);
+        }
+    }
+    return find;
+}
+
+bool IsPattern(const std::optional<std::string>& text, bool ignoreCase) {
+    if (!text) return true;
+    if (cli::HasOverlongNumber(*text)) return false;  // std::regex would overflow on it
+    try {
+        std::regex(*text, ignoreCase ? std::regex::ECMAScript | std::regex::icase : std::regex::ECMAScript);
+        return true;
+    } catch (const std::regex_error&) {
+        return false;
+    }
 }
 
 bool IsCoordinate(int value) { return value >= INT16_MIN && value <= INT16_MAX; }
@@ -111,9 +193,19 @@ bool MakeACommand(const Arguments& sorted) {
     if (sorted.words.empty()) return false;
     const std::string_view verb = sorted.words.front();
     const std::size_t rest = sorted.words.size() - 1;
+    // An option of one command given to another.
+    if ((sorted.all || sorted.ignoreCase || !sorted.values.empty()) && verb != "find") return false;
+    if (sorted.shift && verb != "pointer") return false;
     if (verb == "at") return rest == 2 && IsCoordinateText(sorted.words[1]) && IsCoordinateText(sorted.words[2]);
-    if (verb == "window" || verb == "ancestors") return rest == 1 && ReadHandleArgumentByHand(sorted.words[1]);
+    if (verb == "window" || verb == "ancestors" || verb == "props")
+        return rest == 1 && ReadHandleArgumentByHand(sorted.words[1]);
     if (verb == "tree" || verb == "watch") return rest == 0 || (rest == 1 && ReadHandleArgumentByHand(sorted.words[1]));
+    if (verb == "pointer") return rest == 0;
+    if (verb == "find") {
+        const FindByHand find = ReadFindByHand(sorted);
+        return rest == 0 && find.pidsValid && IsPattern(find.name, sorted.ignoreCase) &&
+               IsPattern(find.className, sorted.ignoreCase) && IsPattern(find.instance, sorted.ignoreCase);
+    }
     return false;
 }
 
@@ -135,8 +227,12 @@ void CheckCommand(const cli::Command& command, const Arguments& sorted) {
             break;
         case Action::Window:
         case Action::Ancestors:
-            Check(verb == (command.action == Action::Window ? "window" : "ancestors") && rest == 1,
-                  "window and ancestors take one handle", verb);
+        case Action::Props:
+            Check(verb == (command.action == Action::Window      ? "window"
+                           : command.action == Action::Ancestors ? "ancestors"
+                                                                 : "props") &&
+                      rest == 1,
+                  "window, ancestors and props take one handle", verb);
             Check(command.handle == cli::ParseHandleArgument(sorted.words[1]), "the handle is the argument");
             Check(command.handleText == sorted.words[1], "the handle is kept as written");
             break;
@@ -148,6 +244,21 @@ void CheckCommand(const cli::Command& command, const Arguments& sorted) {
                   "the handle of tree and watch is its argument, or none");
             Check(command.handleText == (rest == 0 ? std::string_view() : sorted.words[1]),
                   "the handle of tree and watch is kept as written, or none");
+            break;
+        case Action::Find: {
+            Check(verb == "find" && rest == 0, "find takes no word", verb);
+            const FindByHand find = ReadFindByHand(sorted);
+            Check(command.find.name == find.name && command.find.className == find.className &&
+                      command.find.instance == find.instance,
+                  "find's patterns are its options' last values");
+            Check(command.find.pid == find.pid, "find's process is its last --pid");
+            Check(command.find.all == sorted.all && command.find.ignoreCase == sorted.ignoreCase,
+                  "find's --all and -i are given or not");
+            break;
+        }
+        case Action::Pointer:
+            Check(verb == "pointer" && rest == 0, "pointer takes no word", verb);
+            Check(command.shift == sorted.shift, "pointer's --shift is given or not");
             break;
         case Action::Help:
         case Action::Version:
@@ -234,7 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view arg : args) CheckHandleArgument(arg);
 
     const auto result = cli::ParseCommandLine(args);
-    const Arguments sorted = Sort(args);
+    const Arguments sorted = Sort(args, true);
     Check(std::holds_alternative<cli::Command>(result) == MakeACommand(sorted),
           "a command exactly where the arguments make one");
     if (const auto* error = std::get_if<cli::UsageError>(&result)) {
@@ -244,7 +355,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         CheckCommand(std::get<cli::Command>(result), sorted);
     }
-    CheckHighlightCommand(args, sorted);
-    CheckProgramAnswer(args, sorted);
+    const Arguments others = Sort(args, false);
+    CheckHighlightCommand(args, others);
+    CheckProgramAnswer(args, others);
     return 0;
 }
