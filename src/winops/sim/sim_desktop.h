@@ -26,7 +26,7 @@ struct WindowFacts {
     Htask task = 0;
     int borderWidth = 0;                  // the part of `rect` that is border, on each side
     std::optional<std::string> instance = std::nullopt;  // the program's name for the window, if any
-    Hwnd owner = 0;  // the window it belongs to (GetWindow's GW_OWNER), 0 for none
+    Hwnd owner = 0;  // the window it belongs to (GetOwner), 0 for none
 };
 
 // Device contexts and pens obtained from the desktop and given back.
@@ -98,8 +98,7 @@ public:
     Hwnd SetCapture(Hwnd hwnd) override;
     void ReleaseCapture() override;
     Hwnd GetParent(Hwnd hwnd) override;
-    Hwnd GetWindow(Hwnd hwnd, int relation) override;
-    Hwnd GetNextWindow(Hwnd hwnd, int relation) override;
+    Hwnd GetOwner(Hwnd hwnd) override;
     std::vector<Hwnd> GetChildWindows(Hwnd hwnd) override;
     int GetClassName(Hwnd hwnd, std::string& buffer, int size) override;
     int GetWindowText(Hwnd hwnd, std::string& buffer, int size) override;
