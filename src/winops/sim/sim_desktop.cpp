@@ -233,6 +233,7 @@ void SimDesktop::ReleaseCapture() {
 
 Hwnd SimDesktop::GetParent(Hwnd hwnd) {
     Count("GetParent");
+    if (const auto answer = parentAnswers_.find(hwnd); answer != parentAnswers_.end()) return answer->second;
     const Window* window = Find(hwnd);
     return window ? window->parent : 0;
 }

@@ -66,6 +66,11 @@ public:
     // What GetWindowProps tells of the window; none set: nothing.
     void SetProps(Hwnd hwnd, WindowProps props) { props_[hwnd] = std::move(props); }
     std::vector<Hwnd> Children(Hwnd hwnd) const;  // no counting, no hook
+    // From now on GetParent answers `parent` for `hwnd`, whatever the tree holds, as a window
+    // system can answer whose windows are reparented, or whose handles are handed out again,
+    // while a chain of parents is followed: a chain that loops or leads to a window gone is staged
+    // so. The child lists stay as they are.
+    void AnswerParent(Hwnd hwnd, Hwnd parent) { parentAnswers_[hwnd] = parent; }
 
     void AddTask(Htask task, std::string moduleName);
     void RemoveTask(Htask task);
@@ -155,6 +160,7 @@ private:
     std::uint16_t nextHandle_ = 0x0100;  // the first handle handed out
     std::map<Htask, std::string> tasks_;
     std::map<Hwnd, WindowProps> props_;
+    std::map<Hwnd, Hwnd> parentAnswers_;
     std::map<std::string, std::string, std::less<>> modules_;  // upper-case name -> path
     std::uint32_t messagePos_ = 0;
     Hwnd capture_ = 0;
