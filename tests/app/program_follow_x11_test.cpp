@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "helper/x_clients_relay.h"
 #include "program_on_x.h"
 

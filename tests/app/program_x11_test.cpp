@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "helper/waiting.h"
 
 extern char** environ;

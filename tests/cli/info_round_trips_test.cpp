@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "helper/own_x_server.h"
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "helper/waiting.h"
 #include "helper/x_clients_relay.h"
 

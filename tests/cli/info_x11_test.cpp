@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "helper/pipe.h"
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "helper/waiting.h"
 
 extern char** environ;
@@ -242,8 +242,8 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
                                    "hWnd:  " + std::to_string(top) + " (" + Hex(top) + ")",
                                    "Klassenname: FensterlotTest",
                                    "Parenthwnd:  " + std::to_string(ParentOf(top)) + " (" + Hex(ParentOf(top)) + ")",
-                                   "Modulname: fensterlot-testwindows",  // more than comm's 15 bytes
-                                   std::string("Programmpfad: ") + FENSTERLOT_TESTWINDOWS,
+                                   "Modulname: fensterlot-window-maker",  // more than comm's 15 bytes
+                                   std::string("Programmpfad: ") + FENSTERLOT_WINDOW_MAKER,
                                    "Fenstertext: Prüffenster Schließen",
                                }));
 
@@ -253,8 +253,8 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
     EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(top));
     EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(ParentOf(top)));
     EXPECT_EQ(o.value("class").toString().toStdString(), "FensterlotTest");
-    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-testwindows");
-    EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_TESTWINDOWS);
+    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-window-maker");
+    EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_WINDOW_MAKER);
     EXPECT_EQ(o.value("text").toString().toStdString(), "Prüffenster Schließen");
     EXPECT_EQ(o.value("instance").toString().toStdString(), "fensterlot-test");
     EXPECT_EQ(o.value("owner").toInteger(), 0);
@@ -288,7 +288,7 @@ TEST_F(InfoX11Test, the_module_of_a_program_with_a_long_name_is_its_whole_name) 
                                          ("fensterlot-long-name-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path link = folder / "xlogo-mit-sehr-langem-namen";
-    std::filesystem::create_symlink(FENSTERLOT_TESTWINDOWS, link);
+    std::filesystem::create_symlink(FENSTERLOT_WINDOW_MAKER, link);
     {
         const TestWindows helper(link.string(), {});
         const std::string top = std::to_string(helper.Id("top"));
@@ -298,7 +298,7 @@ TEST_F(InfoX11Test, the_module_of_a_program_with_a_long_name_is_its_whole_name) 
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Modulname: xlogo-mit-sehr-langem-namen"), lines.end())
             << text.out;
         EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            "Programmpfad: " + std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string()),
+                            "Programmpfad: " + std::filesystem::canonical(FENSTERLOT_WINDOW_MAKER).string()),
                   lines.end())
             << text.out;
         EXPECT_EQ(InfoObject({"--json", "window", top}).value("module").toString().toStdString(),

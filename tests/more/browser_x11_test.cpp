@@ -26,7 +26,7 @@
 #include "forms/qt/qt_toolkit.h"
 #include "helper/qt_on_x.h"
 #include "helper/served_program.h"
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "helper/x_keyboard.h"
 #include "more/browser.h"
 #include "winops/x11/x11_open.h"

@@ -76,12 +76,12 @@ TEST_F(BackendTest, task_and_module_name_the_helper_process_and_its_program) {
     entry.dwSize = kTaskEntrySize;
     ASSERT_TRUE(ws_->TaskFindHandle(entry, task));
     EXPECT_EQ(entry.hTask, task);
-    EXPECT_EQ(entry.szModule, "fensterlot-testwindows");  // more than the 15 characters of /proc/PID/comm
+    EXPECT_EQ(entry.szModule, "fensterlot-window-maker");  // more than the 15 characters of /proc/PID/comm
 
     ModuleEntry module;
     module.dwSize = kModuleEntrySize;
     ASSERT_TRUE(ws_->ModuleFindName(module, entry.szModule));
-    EXPECT_EQ(module.szExePath, FENSTERLOT_TESTWINDOWS);
+    EXPECT_EQ(module.szExePath, FENSTERLOT_WINDOW_MAKER);
     EXPECT_FALSE(ws_->FileNamesIgnoreCase());
 
     windows.Stop();

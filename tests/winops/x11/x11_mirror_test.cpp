@@ -19,7 +19,7 @@
 
 #include "backend_fixture.h"
 #include "helper/pipe.h"
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "helper/waiting.h"
 #include "helper/window_churn.h"
 #include "round_trip_counter.h"
