@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "helper/x_test_support.h"
 #include "helper/waiting.h"
+#include "helper/x_test_support.h"
 
 extern char** environ;
 

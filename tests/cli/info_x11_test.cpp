@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "helper/pipe.h"
-#include "helper/x_test_support.h"
 #include "helper/waiting.h"
+#include "helper/x_test_support.h"
 
 extern char** environ;
 
