@@ -147,7 +147,7 @@ Hwnd SwayWindowSystem::GetParent(Hwnd hwnd) {
     return node ? node->parent : 0;
 }
 
-// sway's tree names no owner: a view's dialog is a view of its own on the workspace.
+// sway's tree names no window a view belongs to.
 Hwnd SwayWindowSystem::GetOwner(Hwnd) { return 0; }
 
 std::vector<Hwnd> SwayWindowSystem::GetChildWindows(Hwnd hwnd) {
