@@ -1,32 +1,17 @@
 // A small JSON writer: objects, arrays, strings and integers, always valid UTF-8 on output.
 #include "cli/json_writer.h"
 
-#include <array>
 #include <utility>
 
+#include "winops/control_characters.h"
 #include "winops/utf8.h"
 
 namespace cli {
 namespace {
 
-constexpr unsigned char kFirstPrintable = 0x20;  // below it the control characters
-constexpr unsigned char kDelete = 0x7F;
-constexpr unsigned char kFirstNonAscii = 0x80;
-// U+0080 to U+009F in UTF-8: 0xC2 followed by 0x80 to 0x9F.
-constexpr unsigned char kC1Lead = 0xC2;
-constexpr unsigned char kC1Last = 0x9F;
-
-bool IsC1(std::string_view character) {
-    return character.size() == 2 && static_cast<unsigned char>(character[0]) == kC1Lead &&
-           static_cast<unsigned char>(character[1]) <= kC1Last;
-}
-
 void AppendEscape(std::string& out, unsigned char c) {
-    static constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
-                                               '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
     out += "\\u00";
-    out += kHex[c >> 4];
-    out += kHex[c & 0xF];
+    winops::AppendHexByte(out, c);
 }
 
 }  // namespace
@@ -40,10 +25,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
             out += '\\';
             out += static_cast<char>(c);
             ++i;
-        } else if (c < kFirstPrintable || c == kDelete) {
+        } else if (winops::IsC0OrDelete(c)) {
             AppendEscape(out, c);
             ++i;
-        } else if (c < kFirstNonAscii) {
+        } else if (c < winops::kFirstNonAscii) {
             out += static_cast<char>(c);
             ++i;
         } else {
@@ -51,8 +36,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
             const std::string_view character = text.substr(i, part.length);
             if (!part.wellFormed)
                 out += winops::kReplacementCharacter;
-            else if (IsC1(character))
-                AppendEscape(out, static_cast<unsigned char>(character[1]));
+            else if (const std::uint32_t codePoint = winops::CodePoint(character); winops::IsC1(codePoint))
+                AppendEscape(out, static_cast<unsigned char>(codePoint));
             else
                 out.append(character);
             i += part.length;

@@ -32,7 +32,7 @@ WindowReading ReadWindow(winops::WindowSystem& ws, winops::Hwnd hwnd, bool withA
 }
 
 WindowRelatives ReadRelatives(winops::WindowSystem& ws, winops::Hwnd hwnd) {
-    return {ws.GetParent(hwnd), ws.GetWindow(hwnd, winops::GW_OWNER)};
+    return {ws.GetParent(hwnd), ws.GetOwner(hwnd)};
 }
 
 }  // namespace cli

@@ -32,7 +32,7 @@ struct WindowReading {
 WindowReading ReadWindow(winops::WindowSystem& ws, winops::Hwnd hwnd, bool withAttributes);
 
 // Where a window stands among the others: the window that contains it, as the tree goes
-// (GetParent), and the window it belongs to (GetWindow's GW_OWNER), 0 for none. The main window's
+// (GetParent), and the window it belongs to (GetOwner), 0 for none. The main window's
 // Parenthwnd (GetParentOrOwner) is one of the two, or 0.
 struct WindowRelatives {
     winops::Hwnd parent = 0;

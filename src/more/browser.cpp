@@ -2,7 +2,6 @@
 #include "more/browser.h"
 
 #include <string>
-#include <utility>
 
 #include "more/form2_layout.h"
 #include "more/outline_pictures.h"
@@ -47,7 +46,7 @@ void Browser::Command1_Click() {
     // The whole subtree is asked for a level at a time before the walk, not one query a window.
     const winops::PrefetchScope prefetch(ws_, *start, winops::WindowSystem::Prefetch::Subtree);
     AddWindowLine(*start);
-    WalkSiblings(*start, ws_.GetChildWindows(*start));
+    AddDescendantLines(*start);
 }
 
 void Browser::Text1_Change() {
@@ -67,13 +66,13 @@ void Browser::Form_KeyDown(forms::KeyArgs& args) {
 
 void Browser::AddWindowLine(winops::Hwnd hwnd) { more::AddWindowLine(ws_, list1, Level, hwnd); }
 
-void Browser::WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows) {
-    const int parentLevel = Level;
-    winops::WalkDescendants(ws_, parent, std::move(windows), [&](winops::Hwnd w, int depth) {
-        Level = parentLevel + depth;
+void Browser::AddDescendantLines(winops::Hwnd top) {
+    const int topLevel = Level;
+    winops::WalkDescendants(ws_, top, ws_.GetChildWindows(top), [&](winops::Hwnd w, int depth) {
+        Level = topLevel + depth;
         AddWindowLine(w);
     });
-    Level = parentLevel;
+    Level = topLevel;
 }
 
 }  // namespace more

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "forms/forms.h"
 #include "winops/window_system.h"
@@ -29,12 +28,12 @@ private:
     void Form_KeyDown(forms::KeyArgs& args);
 
     void AddWindowLine(winops::Hwnd hwnd);
-    // Lists each window of `windows` (the children of `parent`, top first) and, depth-first, its
-    // descendants, one level deeper than the caller, with winops::WalkDescendants: the children
-    // of each window are taken once, in one query, so the walk ends and lists each window at most
-    // once however deep the tree is and however it changes meanwhile. Level is back at the
-    // caller's when it returns.
-    void WalkSiblings(winops::Hwnd parent, std::vector<winops::Hwnd> windows);
+    // Lists the descendants of `top` depth-first, the children of each window top of the stacking
+    // order first, the children of `top` one level deeper than the caller's Level, with
+    // winops::WalkDescendants: the children of each window are taken once, in one query, so the
+    // walk ends and lists each window at most once however deep the tree is and however it
+    // changes meanwhile. Level is back at the caller's when it returns.
+    void AddDescendantLines(winops::Hwnd top);
 
     winops::WindowSystem& ws_;
     forms::Screen& screen_;

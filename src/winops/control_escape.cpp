@@ -1,22 +1,14 @@
 // Other programs' texts made safe to show: control characters written as visible escapes.
 #include "winops/control_escape.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "winops/control_characters.h"
 #include "winops/utf8.h"
 
 namespace winops {
 namespace {
-
-constexpr unsigned char kFirstPrintable = 0x20;
-constexpr unsigned char kDelete = 0x7F;
-constexpr unsigned char kFirstNonAscii = 0x80;
-
-constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
-
-bool IsC0OrDelete(unsigned char c) { return c < kFirstPrintable || c == kDelete; }
 
 // The characters a terminal obeys without showing them, beyond C0 and C1: the bidirectional
 // embeddings, overrides and isolates (which reorder what follows on the line), the zero-width
@@ -24,16 +16,6 @@ bool IsC0OrDelete(unsigned char c) { return c < kFirstPrintable || c == kDelete;
 bool IsInvisibleFormatting(std::uint32_t c) {
     return (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
            c == 0xFEFF;
-}
-
-// The code point of one well-formed UTF-8 character.
-std::uint32_t CodePoint(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1) return lead;
-    std::uint32_t c = lead & (0x7Fu >> character.size());
-    for (std::size_t i = 1; i < character.size(); ++i)
-        c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
-    return c;
 }
 
 // What the text holds at a position: a character shown as it is, a control character (C1 or an
@@ -50,13 +32,7 @@ Part PartAt(std::string_view rest, std::size_t* length) {
     *length = part.length;
     if (!part.wellFormed) return Part::IllFormed;
     const std::uint32_t codePoint = CodePoint(rest.substr(0, part.length));
-    const bool c1 = codePoint <= 0x9F;
-    return c1 || IsInvisibleFormatting(codePoint) ? Part::Unicode : Part::Shown;
-}
-
-void AppendHex(std::string& out, unsigned char c) {
-    out += kHex[c >> 4];
-    out += kHex[c & 0xF];
+    return IsC1(codePoint) || IsInvisibleFormatting(codePoint) ? Part::Unicode : Part::Shown;
 }
 
 }  // namespace
@@ -78,14 +54,14 @@ std::string EscapeControlCharacters(std::string_view text) {
             case Part::Unicode: {
                 const std::uint32_t codePoint = CodePoint(text.substr(i, length));
                 out += "\\u";
-                AppendHex(out, static_cast<unsigned char>(codePoint >> 8));
-                AppendHex(out, static_cast<unsigned char>(codePoint & 0xFF));
+                AppendHexByte(out, static_cast<unsigned char>(codePoint >> 8));
+                AppendHexByte(out, static_cast<unsigned char>(codePoint & 0xFF));
                 break;
             }
             case Part::IllFormed:
                 for (std::size_t j = 0; j < length; ++j) {
                     out += "\\x";
-                    AppendHex(out, static_cast<unsigned char>(text[i + j]));
+                    AppendHexByte(out, static_cast<unsigned char>(text[i + j]));
                 }
                 break;
             case Part::C0OrDelete:
@@ -96,7 +72,7 @@ std::string EscapeControlCharacters(std::string_view text) {
                     case 0x1B: out += "\\e"; break;
                     default:
                         out += "\\x";
-                        AppendHex(out, c);
+                        AppendHexByte(out, c);
                 }
                 break;
         }

@@ -60,15 +60,12 @@ struct ModuleEntry {
 inline constexpr std::uint32_t kTaskEntrySize = 40;
 inline constexpr std::uint32_t kModuleEntrySize = 276;
 
-// Drawing modes, pen styles, stock objects and GetWindow relations the windows use. A device
+// Drawing modes, pen styles and stock objects the windows use. A device
 // context draws with R2_COPYPEN until SetROP2 changes its mode.
 inline constexpr int R2_NOT = 6;
 inline constexpr int R2_COPYPEN = 13;
 inline constexpr int PS_SOLID = 0;
 inline constexpr int NULL_BRUSH = 5;
-inline constexpr int GW_HWNDNEXT = 2;
-inline constexpr int GW_OWNER = 4;
-inline constexpr int GW_CHILD = 5;
 
 // The size of the query buffers the windows pass: it includes the terminating NUL, so at most
 // kQueryBufferSize - 1 characters come back.

@@ -41,12 +41,11 @@ public:
     virtual void ReleaseCapture() = 0;
 
     // The window tree. GetParent is the window that contains this one, as the tree goes (on
-    // Win32 the desktop window for a top-level window), 0 for the root. GetWindow's GW_OWNER is
-    // the window a top-level window belongs to (Win32: its owner; X11: WM_TRANSIENT_FOR's window),
-    // 0 where it has none and for a child window.
+    // Win32 the desktop window for a top-level window), 0 for the root. GetOwner is the window a
+    // top-level window belongs to (Win32: its owner, GetWindow's GW_OWNER; X11: WM_TRANSIENT_FOR's
+    // window), 0 where it has none, for a child window, and where the window system names no owner.
     virtual Hwnd GetParent(Hwnd hwnd) = 0;
-    virtual Hwnd GetWindow(Hwnd hwnd, int relation) = 0;       // GW_CHILD: top of the child list
-    virtual Hwnd GetNextWindow(Hwnd hwnd, int relation) = 0;   // GW_HWNDNEXT: the next sibling below
+    virtual Hwnd GetOwner(Hwnd hwnd) = 0;
     // All children of a window, top of the stacking order first, taken in one query: a walk over
     // this list ends and names each child once, however the windows are restacked meanwhile.
     virtual std::vector<Hwnd> GetChildWindows(Hwnd hwnd) = 0;

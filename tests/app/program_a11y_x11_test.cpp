@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "helper/screen_reader.h"
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "program_on_x.h"
 #include "winops/handle_text.h"
 

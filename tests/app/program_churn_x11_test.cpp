@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "program_on_x.h"
 
 namespace {

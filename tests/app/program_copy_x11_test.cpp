@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "program_on_x.h"
 
 namespace {

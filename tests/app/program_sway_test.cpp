@@ -407,7 +407,7 @@ nlohmann::json WindowTitled(const nlohmann::json& window, const std::string& tex
 // refuses the byte.
 TEST_F(ProgramOnSway, an_xwayland_window_with_a_latin1_title_shows_with_a_replacement_character) {
     const std::string shown = "M\uFFFDller";
-    auto xwindow = StartOnXwayland(FENSTERLOT_TESTWINDOWS, {"--latin1-title", "Müller", "--geometry", "300x200+0+0"});
+    auto xwindow = StartOnXwayland(FENSTERLOT_WINDOW_MAKER, {"--latin1-title", "Müller", "--geometry", "300x200+0+0"});
     ChildProgram::End tree;
     nlohmann::json view;
     ASSERT_TRUE(WaitFor([&] {

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "helper/test_windows.h"
 #include "helper/waiting.h"
+#include "helper/x_test_support.h"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@
 #include "helper/own_x_server.h"
 #include "helper/qt_on_x.h"
 #include "helper/server_death.h"
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 
 namespace {
 

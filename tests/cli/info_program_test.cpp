@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,16 +239,6 @@ TEST_F(InfoProgramTest, a_handle_naming_no_window_is_named_as_it_was_written) {
     }
 }
 
-// A desktop whose parents the test chooses: a chain that comes round, or that leads to a window gone.
-class ChosenParentsDesktop : public SimDesktop {
-public:
-    std::map<winops::Hwnd, winops::Hwnd> parents;
-    winops::Hwnd GetParent(winops::Hwnd hwnd) override {
-        const auto chosen = parents.find(hwnd);
-        return chosen != parents.end() ? chosen->second : SimDesktop::GetParent(hwnd);
-    }
-};
-
 struct ChainCase {
     const char* name;
     bool loop;  // else the chain leads to a window gone
@@ -261,12 +250,13 @@ void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 class AncestorsEndTest : public ::testing::TestWithParam<ChainCase> {};
 
 TEST_P(AncestorsEndTest, a_chain_that_never_reaches_the_root_ends_with_each_window_once) {
-    ChosenParentsDesktop desktop;
+    SimDesktop desktop;
     const winops::Hwnd a = desktop.AddWindow(0, {0, "A", "a", {}, true, 0});
     const winops::Hwnd b = desktop.AddWindow(a, {0, "B", "b", {}, true, 0});
     const winops::Hwnd c = desktop.AddWindow(b, {0, "C", "c", {}, true, 0});
     constexpr winops::Hwnd kGone = 0x4444;
-    desktop.parents[a] = GetParam().loop ? c : kGone;
+    // A chain that comes round, or that leads to a window gone.
+    desktop.AnswerParent(a, GetParam().loop ? c : kGone);
     RecordingTreeWriter writer(true);
     const Chain chain = WriteAncestors(desktop, c, writer, [] { return false; });
     EXPECT_EQ(chain.end, GetParam().end);
@@ -290,10 +280,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, AncestorsEndTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InfoProgramTest, a_chain_cut_short_is_written_as_found_and_said_so) {
-    ChosenParentsDesktop looping;
+    SimDesktop looping;
     const winops::Hwnd a = looping.AddWindow(0, {0x0500, "A", "a", {}, true, 0});
     const winops::Hwnd b = looping.AddWindow(a, {0x0501, "B", "b", {}, true, 0});
-    looping.parents[a] = b;
+    looping.AnswerParent(a, b);
     const auto parsed = ParseCommandLine(std::vector<std::string_view>{"--json", "ancestors", "1281"});
     EXPECT_EQ(RunCommand(std::get<Command>(parsed), looping, looping.Desktop(), out, err, [] { return false; }),
               kExitNoWindow);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "helper/own_x_server.h"
-#include "helper/test_windows.h"
 #include "helper/waiting.h"
 #include "helper/x_clients_relay.h"
+#include "helper/x_test_support.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "helper/pipe.h"
-#include "helper/test_windows.h"
 #include "helper/waiting.h"
+#include "helper/x_test_support.h"
 
 extern char** environ;
 
@@ -95,20 +95,36 @@ std::string Hex(xcb_window_t w) {
     return hex;
 }
 
-QJsonObject ParseObject(const std::string& text) {
+QJsonDocument ParseJson(const std::string& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in " << text;
+    return doc;
+}
+
+QJsonObject ParseObject(const std::string& text) {
+    const QJsonDocument doc = ParseJson(text);
     EXPECT_TRUE(doc.isObject()) << text;
     return doc.object();
 }
 
 QJsonArray ParseArray(const std::string& text) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << " in " << text;
+    const QJsonDocument doc = ParseJson(text);
     EXPECT_TRUE(doc.isArray()) << text;
     return doc.array();
+}
+
+// fensterlot-info's answer to `arguments` (which ask for JSON), expected to exit 0, parsed.
+QJsonObject InfoObject(const std::vector<std::string>& arguments) {
+    const Outcome json = RunInfo(arguments);
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    return ParseObject(json.out);
+}
+
+QJsonArray InfoArray(const std::vector<std::string>& arguments) {
+    const Outcome json = RunInfo(arguments);
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    return ParseArray(json.out);
 }
 
 // The object of window `w` in a JSON tree; an empty object where the tree lacks it.
@@ -119,6 +135,15 @@ QJsonObject FindInTree(const QJsonObject& node, xcb_window_t w) {
         if (!found.isEmpty()) return found;
     }
     return {};
+}
+
+// Window `w` as each JSON command gives it: window, tree (its object in `treeRoot`, the tree it
+// lies in) and ancestors (the first object, the window's own).
+std::vector<std::pair<std::string, QJsonObject>> ObjectsOfEachCommand(const QJsonObject& treeRoot, xcb_window_t w) {
+    const std::string handle = std::to_string(w);
+    return {{"window", InfoObject({"--json", "window", handle})},
+            {"tree", FindInTree(treeRoot, w)},
+            {"ancestors", InfoArray({"--json", "ancestors", handle}).at(0).toObject()}};
 }
 
 // The "  Name: value" lines of xwininfo's answer for a window, with the given options.
@@ -217,21 +242,19 @@ TEST_F(InfoX11Test, window_prints_the_seven_particulars_as_the_labels_show_them)
                                    "hWnd:  " + std::to_string(top) + " (" + Hex(top) + ")",
                                    "Klassenname: FensterlotTest",
                                    "Parenthwnd:  " + std::to_string(ParentOf(top)) + " (" + Hex(ParentOf(top)) + ")",
-                                   "Modulname: fensterlot-testwindows",  // more than comm's 15 bytes
-                                   std::string("Programmpfad: ") + FENSTERLOT_TESTWINDOWS,
+                                   "Modulname: fensterlot-window-maker",  // more than comm's 15 bytes
+                                   std::string("Programmpfad: ") + FENSTERLOT_WINDOW_MAKER,
                                    "Fenstertext: Prüffenster Schließen",
                                }));
 
     // The same values as JSON, the hex handle accepted, the handles as numbers.
-    const Outcome json = RunInfo({"--json", "window", Hex(top)});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    const QJsonObject o = ParseObject(json.out);
+    const QJsonObject o = InfoObject({"--json", "window", Hex(top)});
     EXPECT_EQ(o.value("task").toInteger(), helper.Pid());
     EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(top));
     EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(ParentOf(top)));
     EXPECT_EQ(o.value("class").toString().toStdString(), "FensterlotTest");
-    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-testwindows");
-    EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_TESTWINDOWS);
+    EXPECT_EQ(o.value("module").toString().toStdString(), "fensterlot-window-maker");
+    EXPECT_EQ(o.value("path").toString().toStdString(), FENSTERLOT_WINDOW_MAKER);
     EXPECT_EQ(o.value("text").toString().toStdString(), "Prüffenster Schließen");
     EXPECT_EQ(o.value("instance").toString().toStdString(), "fensterlot-test");
     EXPECT_EQ(o.value("owner").toInteger(), 0);
@@ -251,9 +274,7 @@ TEST_F(InfoX11Test, json_gives_the_window_a_window_is_transient_for_as_its_owner
                         &top);
     std::free(xcb_get_input_focus_reply(c_.get(), xcb_get_input_focus(c_.get()), nullptr));
 
-    const Outcome json = RunInfo({"--json", "window", std::to_string(dialog)});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    const QJsonObject o = ParseObject(json.out);
+    const QJsonObject o = InfoObject({"--json", "window", std::to_string(dialog)});
     EXPECT_EQ(o.value("owner").toInteger(), static_cast<qint64>(top));
     EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(screen->root));
     const Outcome text = RunInfo({"window", std::to_string(dialog)});
@@ -267,7 +288,7 @@ TEST_F(InfoX11Test, the_module_of_a_program_with_a_long_name_is_its_whole_name) 
                                          ("fensterlot-long-name-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path link = folder / "xlogo-mit-sehr-langem-namen";
-    std::filesystem::create_symlink(FENSTERLOT_TESTWINDOWS, link);
+    std::filesystem::create_symlink(FENSTERLOT_WINDOW_MAKER, link);
     {
         const TestWindows helper(link.string(), {});
         const std::string top = std::to_string(helper.Id("top"));
@@ -277,12 +298,11 @@ TEST_F(InfoX11Test, the_module_of_a_program_with_a_long_name_is_its_whole_name) 
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Modulname: xlogo-mit-sehr-langem-namen"), lines.end())
             << text.out;
         EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            "Programmpfad: " + std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string()),
+                            "Programmpfad: " + std::filesystem::canonical(FENSTERLOT_WINDOW_MAKER).string()),
                   lines.end())
             << text.out;
-        const Outcome json = RunInfo({"--json", "window", top});
-        ASSERT_EQ(json.exitCode, 0) << json.err;
-        EXPECT_EQ(ParseObject(json.out).value("module").toString().toStdString(), "xlogo-mit-sehr-langem-namen");
+        EXPECT_EQ(InfoObject({"--json", "window", top}).value("module").toString().toStdString(),
+                  "xlogo-mit-sehr-langem-namen");
     }
     std::filesystem::remove_all(folder);
 }
@@ -298,9 +318,7 @@ TEST_F(InfoX11Test, at_names_the_deepest_window_under_the_point) {
     EXPECT_EQ(Lines(at.out).at(1), "hWnd:  " + std::to_string(helper.Id("child0.0")) + " (" +
                                        Hex(helper.Id("child0.0")) + ")");
 
-    const Outcome json = RunInfo({"at", px, py, "--json"});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    const QJsonObject o = ParseObject(json.out);
+    const QJsonObject o = InfoObject({"at", px, py, "--json"});
     EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(helper.Id("child0.0")));
     EXPECT_EQ(o.value("parent").toInteger(), static_cast<qint64>(helper.Id("child0")));
     EXPECT_EQ(o.value("class").toString().toStdString(), "FensterlotGrandchild");
@@ -340,9 +358,7 @@ TEST_F(InfoX11Test, tree_lists_children_top_first_indented_by_level) {
     const auto at = std::search(all.begin(), all.end(), shifted.begin(), shifted.end());
     EXPECT_NE(at, all.end()) << whole.out;
 
-    const Outcome json = RunInfo({"--json", "tree", std::to_string(helper.Id("top"))});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    const QJsonObject root = ParseObject(json.out);
+    const QJsonObject root = InfoObject({"--json", "tree", std::to_string(helper.Id("top"))});
     EXPECT_EQ(root.value("handle").toInteger(), static_cast<qint64>(helper.Id("top")));
     EXPECT_EQ(root.value("class").toString().toStdString(), "FensterlotTest");
     EXPECT_EQ(root.value("text").toString().toStdString(), "Baum");
@@ -422,9 +438,7 @@ TEST_F(InfoX11Test, compound_text_titles_come_out_in_utf8_in_every_form) {
     const Outcome text = RunInfo({"window", top});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(Lines(text.out).back(), "Fenstertext: " + title);
-    const Outcome json = RunInfo({"--json", "window", top});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(ParseObject(json.out).value("text").toString().toStdString(), title);
+    EXPECT_EQ(InfoObject({"--json", "window", top}).value("text").toString().toStdString(), title);
     const Outcome tree = RunInfo({"tree", top});
     ASSERT_EQ(tree.exitCode, 0) << tree.err;
     EXPECT_EQ(Lines(tree.out).front(), "Classname:FensterlotTest/Caption:" + title + "/HWND: " + top);
@@ -481,10 +495,8 @@ TEST_F(InfoX11Test, json_gives_null_where_a_window_has_no_text_or_class_of_its_o
     };
     const std::string top = std::to_string(helper.Id("top"));
     const Outcome tree = RunInfo({"tree", top});
-    const Outcome jsonTree = RunInfo({"--json", "tree", top});
     ASSERT_EQ(tree.exitCode, 0) << tree.err;
-    ASSERT_EQ(jsonTree.exitCode, 0) << jsonTree.err;
-    const QJsonObject treeRoot = ParseObject(jsonTree.out);
+    const QJsonObject treeRoot = InfoObject({"--json", "tree", top});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const xcb_window_t w = helper.Id(k.name);
@@ -497,15 +509,7 @@ TEST_F(InfoX11Test, json_gives_null_where_a_window_has_no_text_or_class_of_its_o
                   std::string::npos)
             << tree.out;
 
-        const Outcome window = RunInfo({"--json", "window", handle});
-        const Outcome ancestors = RunInfo({"--json", "ancestors", handle});
-        ASSERT_EQ(window.exitCode, 0) << window.err;
-        ASSERT_EQ(ancestors.exitCode, 0) << ancestors.err;
-        const std::vector<std::pair<std::string, QJsonObject>> objects{
-            {"window", ParseObject(window.out)},
-            {"tree", FindInTree(treeRoot, w)},
-            {"ancestors", ParseArray(ancestors.out).at(0).toObject()}};
-        for (const auto& [command, o] : objects) {
+        for (const auto& [command, o] : ObjectsOfEachCommand(treeRoot, w)) {
             SCOPED_TRACE(command);
             EXPECT_EQ(o.value("handle").toInteger(), static_cast<qint64>(w));
             EXPECT_EQ(o.value("text"), k.text);
@@ -536,9 +540,7 @@ TEST_F(InfoX11Test, ancestors_follows_the_parents_xwininfo_names_up_to_the_root)
         EXPECT_EQ(text.err, "");
         const std::vector<std::string> lines = Lines(text.out);
         ASSERT_EQ(lines.size(), chain.size()) << text.out;
-        const Outcome json = RunInfo({"--json", "ancestors", chain.front()});
-        ASSERT_EQ(json.exitCode, 0) << json.err;
-        const QJsonArray objects = ParseArray(json.out);
+        const QJsonArray objects = InfoArray({"--json", "ancestors", chain.front()});
         ASSERT_EQ(objects.size(), static_cast<qsizetype>(chain.size()));
         for (std::size_t i = 0; i < chain.size(); ++i) {
             const xcb_window_t w = static_cast<xcb_window_t>(std::stoul(chain[i], nullptr, 16));
@@ -559,23 +561,13 @@ TEST_F(InfoX11Test, place_border_and_map_state_agree_with_xwininfo_in_every_comm
     const std::map<std::string, std::string> mapStates{
         {"IsViewable", "viewable"}, {"IsUnMapped", "unmapped"}, {"IsUnviewable", "unviewable"}};
     const std::string top = std::to_string(helper.Id("top"));
-    const Outcome jsonTree = RunInfo({"--json", "tree", top});
-    ASSERT_EQ(jsonTree.exitCode, 0) << jsonTree.err;
-    const QJsonObject treeRoot = ParseObject(jsonTree.out);
+    const QJsonObject treeRoot = InfoObject({"--json", "tree", top});
     for (const std::string name : {"top", "umrandet", "versteckt", "darunter", "durchlässig"}) {
         SCOPED_TRACE(name);
         const xcb_window_t w = helper.Id(name);
         const std::map<std::string, std::string> facts = Xwininfo(w);
         const int border = Number(facts.at("Border width"));
-        const Outcome window = RunInfo({"--json", "window", std::to_string(w)});
-        const Outcome ancestors = RunInfo({"--json", "ancestors", std::to_string(w)});
-        ASSERT_EQ(window.exitCode, 0) << window.err;
-        ASSERT_EQ(ancestors.exitCode, 0) << ancestors.err;
-        const std::vector<std::pair<std::string, QJsonObject>> objects{
-            {"window", ParseObject(window.out)},
-            {"tree", FindInTree(treeRoot, w)},
-            {"ancestors", ParseArray(ancestors.out).at(0).toObject()}};
-        for (const auto& [command, o] : objects) {
+        for (const auto& [command, o] : ObjectsOfEachCommand(treeRoot, w)) {
             SCOPED_TRACE(command);
             EXPECT_EQ(o.value("x").toInteger(), Number(facts.at("Absolute upper-left X")));
             EXPECT_EQ(o.value("y").toInteger(), Number(facts.at("Absolute upper-left Y")));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 
 namespace fensterlot::testing {
 

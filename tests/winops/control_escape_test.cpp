@@ -31,6 +31,9 @@ const EscapeCase kCases[] = {
     {"nul_and_delete", std::string("x\0y\x7f", 4), "x\\x00y\\x7f"},
     // U+009B is a terminal's one-character CSI; U+00A0 right after the C1 range is a visible blank.
     {"c1", "\xc2\x9b" "2J\xc2\x85|\xc2\xa0|\xc2\x80", "\\u009b2J\\u0085|\xc2\xa0|\\u0080"},
+    // The range's ends: DEL before it, U+0080 and U+009F (a terminal's application program
+    // command terminator) inside, the no-break space U+00A0 after it.
+    {"c1_range_ends", "\x7f|\xc2\x80|\xc2\x9f|\xc2\xa0|\xc2\xa1", "\\x7f|\\u0080|\\u009f|\xc2\xa0|\xc2\xa1"},
     // A right-to-left override would show "txt.exe" as "exe.txt"; an isolate, a zero-width joiner,
     // the byte order mark and the line separator reorder, hide or break what follows too. Their
     // visible neighbours stay: a hair space, the hyphenation point, per mille, superscript zero.

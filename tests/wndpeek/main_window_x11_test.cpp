@@ -20,8 +20,8 @@
 #include "forms/qt/qt_toolkit.h"
 #include "helper/qt_on_x.h"
 #include "helper/served_program.h"
-#include "helper/test_windows.h"
 #include "helper/x_keyboard.h"
+#include "helper/x_test_support.h"
 #include "winops/handle_text.h"
 #include "winops/x11/x11_open.h"
 #include "wndpeek/form1_layout.h"
@@ -169,8 +169,8 @@ TEST_F(MainWindowOnX, inspects_the_windows_of_another_process_and_leaves_the_scr
     EXPECT_EQ(Text("Label5"), "FensterlotTest");
     EXPECT_EQ(Text("Label8"), title);
     EXPECT_EQ(Text("Label10"), winops::TaskText(helper.Pid()));
-    EXPECT_EQ(Text("Label12"), "fensterlot-testwindows");
-    EXPECT_EQ(Text("Label14"), std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string());
+    EXPECT_EQ(Text("Label12"), "fensterlot-window-maker");
+    EXPECT_EQ(Text("Label14"), std::filesystem::canonical(FENSTERLOT_WINDOW_MAKER).string());
 
     // The outline: the pixels on the window's edge band differ, the inside is untouched. A
     // compositing manager shows it a frame later.

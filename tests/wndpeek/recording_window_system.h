@@ -45,12 +45,7 @@ public:
     winops::Hwnd GetParent(winops::Hwnd hwnd) override {
         return Log("GetParent", hwnd), inner_.GetParent(hwnd);
     }
-    winops::Hwnd GetWindow(winops::Hwnd hwnd, int relation) override {
-        return Log("GetWindow", hwnd), inner_.GetWindow(hwnd, relation);
-    }
-    winops::Hwnd GetNextWindow(winops::Hwnd hwnd, int relation) override {
-        return Log("GetNextWindow", hwnd), inner_.GetNextWindow(hwnd, relation);
-    }
+    winops::Hwnd GetOwner(winops::Hwnd hwnd) override { return Log("GetOwner", hwnd), inner_.GetOwner(hwnd); }
     std::vector<winops::Hwnd> GetChildWindows(winops::Hwnd hwnd) override {
         return Log("GetChildWindows", hwnd), inner_.GetChildWindows(hwnd);
     }

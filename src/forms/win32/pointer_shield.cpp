@@ -11,16 +11,13 @@ namespace {
 
 // Steps along the z-order before it is taken as running in a circle.
 constexpr int kMaxWindows = 65536;
-// GetWindow's relations, by their numbers: windows_api.h takes the names for records.h's values.
-constexpr UINT kChild = 5;      // GW_CHILD
-constexpr UINT kNextBelow = 2;  // GW_HWNDNEXT
 
 // The topmost shown top-level window of another thread at `point`, as the window at a point is
 // found (no message to it); null where there is none.
 HWND TopLevelAt(POINT point) {
     int steps = 0;
-    for (HWND window = GetWindow(GetDesktopWindow(), kChild); window && steps < kMaxWindows;
-         window = GetWindow(window, kNextBelow), ++steps) {
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window && steps < kMaxWindows;
+         window = GetWindow(window, GW_HWNDNEXT), ++steps) {
         RECT outer{};
         if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) == 0 ||
             (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0 ||

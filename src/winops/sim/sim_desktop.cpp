@@ -233,33 +233,15 @@ void SimDesktop::ReleaseCapture() {
 
 Hwnd SimDesktop::GetParent(Hwnd hwnd) {
     Count("GetParent");
+    if (const auto answer = parentAnswers_.find(hwnd); answer != parentAnswers_.end()) return answer->second;
     const Window* window = Find(hwnd);
     return window ? window->parent : 0;
 }
 
-Hwnd SimDesktop::GetWindow(Hwnd hwnd, int relation) {
-    Count("GetWindow");
+Hwnd SimDesktop::GetOwner(Hwnd hwnd) {
+    Count("GetOwner");
     const Window* window = Find(hwnd);
-    if (!window) return 0;
-    if (relation == GW_CHILD) return window->children.empty() ? 0 : window->children.front();
-    if (relation == GW_HWNDNEXT) {
-        const Window* parent = Find(window->parent);
-        if (!parent) return 0;
-        auto it = std::find(parent->children.begin(), parent->children.end(), hwnd);
-        return (it == parent->children.end() || it + 1 == parent->children.end()) ? 0 : *(it + 1);
-    }
-    if (relation == GW_OWNER) return window->facts.owner;
-    return 0;
-}
-
-Hwnd SimDesktop::GetNextWindow(Hwnd hwnd, int relation) {
-    Count("GetNextWindow");
-    if (relation != GW_HWNDNEXT) return 0;
-    const Window* window = Find(hwnd);
-    const Window* parent = window ? Find(window->parent) : nullptr;
-    if (!parent) return 0;
-    auto it = std::find(parent->children.begin(), parent->children.end(), hwnd);
-    return (it == parent->children.end() || it + 1 == parent->children.end()) ? 0 : *(it + 1);
+    return window ? window->facts.owner : 0;
 }
 
 std::vector<Hwnd> SimDesktop::GetChildWindows(Hwnd hwnd) {

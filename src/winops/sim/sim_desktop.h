@@ -26,7 +26,7 @@ struct WindowFacts {
     Htask task = 0;
     int borderWidth = 0;                  // the part of `rect` that is border, on each side
     std::optional<std::string> instance = std::nullopt;  // the program's name for the window, if any
-    Hwnd owner = 0;  // the window it belongs to (GetWindow's GW_OWNER), 0 for none
+    Hwnd owner = 0;  // the window it belongs to (GetOwner), 0 for none
 };
 
 // Device contexts and pens obtained from the desktop and given back.
@@ -66,6 +66,11 @@ public:
     // What GetWindowProps tells of the window; none set: nothing.
     void SetProps(Hwnd hwnd, WindowProps props) { props_[hwnd] = std::move(props); }
     std::vector<Hwnd> Children(Hwnd hwnd) const;  // no counting, no hook
+    // From now on GetParent answers `parent` for `hwnd`, whatever the tree holds, as a window
+    // system can answer whose windows are reparented, or whose handles are handed out again,
+    // while a chain of parents is followed: a chain that loops or leads to a window gone is staged
+    // so. The child lists stay as they are.
+    void AnswerParent(Hwnd hwnd, Hwnd parent) { parentAnswers_[hwnd] = parent; }
 
     void AddTask(Htask task, std::string moduleName);
     void RemoveTask(Htask task);
@@ -98,8 +103,7 @@ public:
     Hwnd SetCapture(Hwnd hwnd) override;
     void ReleaseCapture() override;
     Hwnd GetParent(Hwnd hwnd) override;
-    Hwnd GetWindow(Hwnd hwnd, int relation) override;
-    Hwnd GetNextWindow(Hwnd hwnd, int relation) override;
+    Hwnd GetOwner(Hwnd hwnd) override;
     std::vector<Hwnd> GetChildWindows(Hwnd hwnd) override;
     int GetClassName(Hwnd hwnd, std::string& buffer, int size) override;
     int GetWindowText(Hwnd hwnd, std::string& buffer, int size) override;
@@ -156,6 +160,7 @@ private:
     std::uint16_t nextHandle_ = 0x0100;  // the first handle handed out
     std::map<Htask, std::string> tasks_;
     std::map<Hwnd, WindowProps> props_;
+    std::map<Hwnd, Hwnd> parentAnswers_;
     std::map<std::string, std::string, std::less<>> modules_;  // upper-case name -> path
     std::uint32_t messagePos_ = 0;
     Hwnd capture_ = 0;

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
@@ -148,21 +147,8 @@ Hwnd SwayWindowSystem::GetParent(Hwnd hwnd) {
     return node ? node->parent : 0;
 }
 
-Hwnd SwayWindowSystem::GetWindow(Hwnd hwnd, int relation) {
-    if (relation == GW_HWNDNEXT) return GetNextWindow(hwnd, relation);
-    if (relation != GW_CHILD) return 0;
-    const SwayNode* node = Node(hwnd);
-    return node && !node->children.empty() ? node->children.front() : 0;
-}
-
-Hwnd SwayWindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
-    if (relation != GW_HWNDNEXT) return 0;
-    const SwayNode* node = Node(hwnd);
-    const SwayNode* parent = node ? Node(node->parent) : nullptr;
-    if (!parent) return 0;
-    const auto it = std::find(parent->children.begin(), parent->children.end(), hwnd);
-    return it != parent->children.end() && it + 1 != parent->children.end() ? *(it + 1) : 0;
-}
+// sway's tree names no window a view belongs to.
+Hwnd SwayWindowSystem::GetOwner(Hwnd) { return 0; }
 
 std::vector<Hwnd> SwayWindowSystem::GetChildWindows(Hwnd hwnd) {
     const SwayNode* node = Node(hwnd);

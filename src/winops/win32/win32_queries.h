@@ -14,15 +14,12 @@ namespace winops::win32 {
 // win32_tree.cpp: the desktop window, the root of the tree (its parent is 0); the containing
 // window (GetAncestor's GA_PARENT, never the owner of a popup); what GetParent answers (the
 // containing window of a child window, the owner of an owned popup, else 0); the owner (GW_OWNER);
-// the first child and the next sibling below, in the stacking order, top first; and all the
-// children in that order, in one pass that ends and names each child once, however the windows
-// are restacked or moved meanwhile.
+// and all the children in the stacking order, top first, in one pass that ends and names each
+// child once, however the windows are restacked or moved meanwhile.
 Hwnd DesktopWindow();
 Hwnd QueryParent(Hwnd hwnd);
 Hwnd QueryParentOrOwner(Hwnd hwnd);
 Hwnd QueryOwner(Hwnd hwnd);
-Hwnd QueryFirstChild(Hwnd hwnd);
-Hwnd QueryNextSibling(Hwnd hwnd);
 std::vector<Hwnd> QueryChildrenTopFirst(Hwnd hwnd);
 
 // win32_text.cpp: the class name; the text as the window itself answers WM_GETTEXT, at most

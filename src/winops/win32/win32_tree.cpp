@@ -8,11 +8,6 @@
 namespace winops::win32 {
 namespace {
 
-// GetWindow's relations, by their numbers: windows_api.h takes the names for records.h's values.
-constexpr UINT kChild = GW_CHILD;
-constexpr UINT kNextBelow = GW_HWNDNEXT;
-constexpr UINT kOwner = GW_OWNER;
-
 bool Exists(Hwnd hwnd) { return hwnd != 0 && IsWindow(ToHWND(hwnd)); }
 
 }  // namespace
@@ -34,17 +29,7 @@ Hwnd QueryParentOrOwner(Hwnd hwnd) {
 
 Hwnd QueryOwner(Hwnd hwnd) {
     if (!Exists(hwnd)) return 0;
-    return ToHwnd(GetWindow(ToHWND(hwnd), kOwner));
-}
-
-Hwnd QueryFirstChild(Hwnd hwnd) {
-    if (!Exists(hwnd)) return 0;
-    return ToHwnd(GetWindow(ToHWND(hwnd), kChild));
-}
-
-Hwnd QueryNextSibling(Hwnd hwnd) {
-    if (!Exists(hwnd) || ToHWND(hwnd) == GetDesktopWindow()) return 0;
-    return ToHwnd(GetWindow(ToHWND(hwnd), kNextBelow));
+    return ToHwnd(GetWindow(ToHWND(hwnd), GW_OWNER));
 }
 
 std::vector<Hwnd> QueryChildrenTopFirst(Hwnd hwnd) {
@@ -52,7 +37,7 @@ std::vector<Hwnd> QueryChildrenTopFirst(Hwnd hwnd) {
     if (!Exists(hwnd)) return children;
     const HWND parent = ToHWND(hwnd);
     std::unordered_set<Hwnd> seen;
-    for (HWND child = GetWindow(parent, kChild); child != nullptr; child = GetWindow(child, kNextBelow)) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         // A child raised meanwhile comes round again, and one moved to another parent leads into
         // that parent's children: the list ends there.
         if (!seen.insert(ToHwnd(child)).second || GetAncestor(child, GA_PARENT) != parent) break;

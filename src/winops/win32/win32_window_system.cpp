@@ -85,16 +85,7 @@ std::optional<WindowProps> Win32WindowSystem::GetWindowProps(Hwnd hwnd) { return
 
 Hwnd Win32WindowSystem::GetParent(Hwnd hwnd) { return QueryParent(hwnd); }
 
-Hwnd Win32WindowSystem::GetWindow(Hwnd hwnd, int relation) {
-    if (relation == GW_CHILD) return QueryFirstChild(hwnd);
-    if (relation == GW_HWNDNEXT) return QueryNextSibling(hwnd);
-    if (relation == GW_OWNER) return QueryOwner(hwnd);
-    return 0;
-}
-
-Hwnd Win32WindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
-    return relation == GW_HWNDNEXT ? QueryNextSibling(hwnd) : 0;
-}
+Hwnd Win32WindowSystem::GetOwner(Hwnd hwnd) { return QueryOwner(hwnd); }
 
 std::vector<Hwnd> Win32WindowSystem::GetChildWindows(Hwnd hwnd) { return QueryChildrenTopFirst(hwnd); }
 

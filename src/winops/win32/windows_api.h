@@ -9,12 +9,8 @@
 // Our Win32 code calls the W functions by their full names.
 #undef GetClassName
 #undef GetWindowText
-#undef GetNextWindow
 #undef GetWindowTask
 #undef R2_NOT
 #undef R2_COPYPEN
 #undef PS_SOLID
 #undef NULL_BRUSH
-#undef GW_HWNDNEXT
-#undef GW_OWNER
-#undef GW_CHILD

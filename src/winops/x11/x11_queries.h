@@ -19,11 +19,9 @@ class X11Mirror;
 // leaves nothing on stderr.
 
 // x11_tree.cpp: the query_tree parent (0 for the root), the children top of the stacking order
-// first (query_tree's list reversed), the next sibling below a window, and the window it is
-// transient for (WM_TRANSIENT_FOR; 0 where it names none).
+// first (query_tree's list reversed), and the window it is transient for (WM_TRANSIENT_FOR; 0 where it names none).
 Hwnd QueryParent(X11Connection& x, Hwnd hwnd);
 std::vector<Hwnd> QueryChildrenTopFirst(X11Connection& x, Hwnd hwnd);
-Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd);
 Hwnd QueryOwner(X11Connection& x, Hwnd hwnd);
 
 // x11_text.cpp: WM_CLASS's class part, else the core class ("InputOutput" or "InputOnly");

@@ -1,7 +1,6 @@
-// The window tree as query_tree reports it (parents, children top first, the next sibling below), and owners.
+// The window tree as query_tree reports it (parents, children top first), and owners.
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -45,14 +44,5 @@ Hwnd TakeOwner(PropertyCookie request) {
 }
 
 Hwnd QueryOwner(X11Connection& x, Hwnd hwnd) { return TakeOwner(AskOwner(x, hwnd)); }
-
-Hwnd QueryNextSibling(X11Connection& x, Hwnd hwnd) {
-    const Hwnd parent = QueryParent(x, hwnd);
-    if (parent == 0) return 0;  // the root, or gone
-    const std::vector<Hwnd> siblings = QueryChildrenTopFirst(x, parent);
-    auto found = std::find(siblings.begin(), siblings.end(), hwnd);
-    if (found == siblings.end() || found + 1 == siblings.end()) return 0;
-    return *(found + 1);
-}
 
 }  // namespace winops::x11

@@ -178,24 +178,11 @@ Hwnd X11WindowSystem::GetParent(Hwnd hwnd) {
     return QueryParent(*x_, hwnd);
 }
 
-Hwnd X11WindowSystem::GetWindow(Hwnd hwnd, int relation) {
-    if (relation == GW_CHILD) {
-        const std::vector<Hwnd> children = GetChildWindows(hwnd);
-        return children.empty() ? 0 : children.front();
+Hwnd X11WindowSystem::GetOwner(Hwnd hwnd) {
+    if (prefetch_) {
+        if (const auto owner = prefetch_->Owner(hwnd)) return *owner;
     }
-    if (relation == GW_HWNDNEXT) return GetNextWindow(hwnd, relation);
-    if (relation == GW_OWNER) {
-        if (prefetch_) {
-            if (const auto owner = prefetch_->Owner(hwnd)) return *owner;
-        }
-        return QueryOwner(*x_, hwnd);
-    }
-    return 0;
-}
-
-Hwnd X11WindowSystem::GetNextWindow(Hwnd hwnd, int relation) {
-    if (relation != GW_HWNDNEXT) return 0;
-    return QueryNextSibling(*x_, hwnd);
+    return QueryOwner(*x_, hwnd);
 }
 
 std::vector<Hwnd> X11WindowSystem::GetChildWindows(Hwnd hwnd) {

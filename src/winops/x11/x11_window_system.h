@@ -37,8 +37,7 @@ public:
     void ReleaseCapture() override;
 
     Hwnd GetParent(Hwnd hwnd) override;
-    Hwnd GetWindow(Hwnd hwnd, int relation) override;
-    Hwnd GetNextWindow(Hwnd hwnd, int relation) override;
+    Hwnd GetOwner(Hwnd hwnd) override;
     std::vector<Hwnd> GetChildWindows(Hwnd hwnd) override;
 
     int GetClassName(Hwnd hwnd, std::string& buffer, int size) override;

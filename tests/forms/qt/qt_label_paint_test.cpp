@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "helper/own_x_server.h"
-#include "helper/test_windows.h"
 #include "helper/x_client_relay.h"
 #include "helper/x_request_stream.h"
+#include "helper/x_test_support.h"
 
 namespace fensterlot::testing {
 namespace {

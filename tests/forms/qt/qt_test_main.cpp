@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

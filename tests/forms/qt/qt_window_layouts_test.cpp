@@ -21,7 +21,7 @@
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_toolkit.h"
 #include "helper/qt_on_x.h"
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "intro/intro_layout.h"
 #include "more/form2_layout.h"
 #include "wndpeek/form1_layout.h"

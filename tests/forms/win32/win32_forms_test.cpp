@@ -498,7 +498,7 @@ TEST_F(Win32FormsTest, label_tooltip_holds_the_plain_text) {
             continue;
         }
         ASSERT_NE(tips, nullptr);
-        EXPECT_EQ(GetWindow(tips, winops::GW_OWNER), win.Window());
+        EXPECT_EQ(GetWindow(tips, GW_OWNER), win.Window());
         EXPECT_TRUE(GetWindowLongW(tips, GWL_STYLE) & TTS_NOPREFIX);
         ASSERT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
         wchar_t buffer[256] = {};

@@ -41,11 +41,6 @@ TEST_P(SwayNodeMeaning, answers_as_the_tree_says) {
     SwayWindowSystem& ws = *owned;
     EXPECT_EQ(ws.GetParent(c.hwnd), c.parent);
     EXPECT_EQ(ws.GetChildWindows(c.hwnd), c.children);
-    // The child list walked as the browser walks it gives the same windows.
-    std::vector<Hwnd> walked;
-    for (Hwnd child = ws.GetWindow(c.hwnd, GW_CHILD); child != 0; child = ws.GetNextWindow(child, GW_HWNDNEXT))
-        walked.push_back(child);
-    EXPECT_EQ(walked, c.children);
     EXPECT_EQ(ReadClassName(ws, c.hwnd).text, c.className);
     EXPECT_EQ(ReadWindowText(ws, c.hwnd).text, c.text);
     EXPECT_EQ(ws.GetWindowTask(c.hwnd), c.task);
@@ -84,14 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         NodeCase{13, 1, {14}, "output", false, "HEADLESS-2", 0, {1024, 0, 1824, 600}, M::Viewable},
         NodeCase{14, 13, {}, "workspace", false, "3", 0, {1024, 0, 1824, 600}, M::Viewable}));
 
-TEST(SwayNodes, siblings_follow_in_the_child_lists_order) {
+TEST(SwayNodes, the_root_is_the_trees_own_node) {
     ServedTree served;
     auto ws = served.Open();
-    EXPECT_EQ(ws->GetNextWindow(11, GW_HWNDNEXT), 10);
-    EXPECT_EQ(ws->GetNextWindow(10, GW_HWNDNEXT), 6);
-    EXPECT_EQ(ws->GetNextWindow(6, GW_HWNDNEXT), 7);
-    EXPECT_EQ(ws->GetNextWindow(7, GW_HWNDNEXT), 0);
-    EXPECT_EQ(ws->GetNextWindow(1, GW_HWNDNEXT), 0);
     EXPECT_EQ(ws->Root(), 1);
 }
 
@@ -103,7 +93,7 @@ TEST(SwayNodes, unknown_handle_is_no_window) {
         EXPECT_FALSE(ws->GetWindowRect(hwnd, rect));
         EXPECT_EQ(rect, Rect{});
         EXPECT_EQ(ws->GetParent(hwnd), 0);
-        EXPECT_EQ(ws->GetWindow(hwnd, GW_CHILD), 0);
+        EXPECT_TRUE(ws->GetChildWindows(hwnd).empty());
         EXPECT_EQ(ReadClassName(*ws, hwnd).count, 0);
         EXPECT_EQ(ReadWindowText(*ws, hwnd).count, 0);
         EXPECT_EQ(ws->GetWindowTask(hwnd), 0);

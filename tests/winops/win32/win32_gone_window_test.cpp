@@ -54,19 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         GoneCase{"parent", "child", [](WindowSystem& ws, Hwnd w) { return ws.GetParent(w) == 0; }},
         GoneCase{"top_levels_parent", "top", [](WindowSystem& ws, Hwnd w) { return ws.GetParent(w) == 0; }},
         GoneCase{"parent_or_owner", "child", [](WindowSystem& ws, Hwnd w) { return ws.GetParentOrOwner(w) == 0; }},
-        GoneCase{"owner", "owned", [](WindowSystem& ws, Hwnd w) { return ws.GetWindow(w, GW_OWNER) == 0; }},
+        GoneCase{"owner", "owned", [](WindowSystem& ws, Hwnd w) { return ws.GetOwner(w) == 0; }},
         GoneCase{"class_name", "child", [](WindowSystem& ws, Hwnd w) { return Holds(AskClassName(ws, w), "", 0); }},
         GoneCase{"window_text", "child", [](WindowSystem& ws, Hwnd w) { return Holds(AskWindowText(ws, w), "", 0); }},
         GoneCase{"rect", "child", NoRect},
         GoneCase{"attributes", "top", NoAttributes},
         GoneCase{"task", "child", [](WindowSystem& ws, Hwnd w) { return ws.GetWindowTask(w) == 0; }},
         GoneCase{"program", "top", NoProgram},
-        GoneCase{"next_sibling", "child",
-                 [](WindowSystem& ws, Hwnd w) {
-                     return ws.GetNextWindow(w, GW_HWNDNEXT) == 0 && ws.GetWindow(w, GW_HWNDNEXT) == 0;
-                 }},
-        GoneCase{"children", "top", [](WindowSystem& ws, Hwnd w) { return ws.GetChildWindows(w).empty(); }},
-        GoneCase{"first_child", "top", [](WindowSystem& ws, Hwnd w) { return ws.GetWindow(w, GW_CHILD) == 0; }}),
+        GoneCase{"children", "top", [](WindowSystem& ws, Hwnd w) { return ws.GetChildWindows(w).empty(); }}),
     [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
 
 // The task of a program that has ended is found no more, and its module not by its name.
@@ -91,7 +86,7 @@ TEST_F(Win32BackendTest, handles_that_were_never_windows_answer_nothing) {
         SCOPED_TRACE(never);
         EXPECT_EQ(ws_.GetParent(never), 0);
         EXPECT_TRUE(ws_.GetChildWindows(never).empty());
-        EXPECT_EQ(ws_.GetWindow(never, GW_CHILD), 0);
+        EXPECT_EQ(ws_.GetOwner(never), 0);
         EXPECT_TRUE(Holds(AskClassName(ws_, never), "", 0));
         EXPECT_TRUE(Holds(AskWindowText(ws_, never), "", 0));
         EXPECT_EQ(ws_.GetWindowTask(never), 0);

@@ -17,15 +17,6 @@ void Raise(Hwnd hwnd) {
     SetWindowPos(ToHWND(hwnd), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// The children as the one-at-a-time relations give them.
-std::vector<Hwnd> ChildrenOneByOne(WindowSystem& ws, Hwnd parent) {
-    std::vector<Hwnd> children;
-    for (Hwnd child = ws.GetWindow(parent, GW_CHILD); child != 0 && children.size() < 100;
-         child = ws.GetNextWindow(child, GW_HWNDNEXT))
-        children.push_back(child);
-    return children;
-}
-
 TEST_F(Win32BackendTest, children_are_listed_top_first_and_follow_a_restack) {
     Win32TestWindows windows;
     const Hwnd top = windows.Id("top"), child = windows.Id("child"), label = windows.Id("label");
@@ -35,14 +26,10 @@ TEST_F(Win32BackendTest, children_are_listed_top_first_and_follow_a_restack) {
         SCOPED_TRACE(raised == label ? "label raised" : "child raised");
         Raise(raised);
         EXPECT_EQ(ws_.GetChildWindows(top), expected);
-        EXPECT_EQ(ChildrenOneByOne(ws_, top), expected);
-        EXPECT_EQ(ws_.GetNextWindow(expected.back(), GW_HWNDNEXT), 0);
     }
-    // Controls have no children; the relations other than these two give nothing.
+    // Controls have no children; a top-level window without an owner has none.
     EXPECT_EQ(ws_.GetChildWindows(child), std::vector<Hwnd>{});
-    EXPECT_EQ(ws_.GetWindow(child, GW_CHILD), 0);
-    EXPECT_EQ(ws_.GetWindow(top, GW_HWNDNEXT), ws_.GetNextWindow(top, GW_HWNDNEXT));
-    EXPECT_EQ(ws_.GetWindow(top, 4 /* the owner */), 0);
+    EXPECT_EQ(ws_.GetOwner(top), 0);
 }
 
 TEST_F(Win32BackendTest, the_desktop_lists_top_level_windows_the_topmost_first) {
@@ -53,7 +40,6 @@ TEST_F(Win32BackendTest, the_desktop_lists_top_level_windows_the_topmost_first) 
     ASSERT_NE(top, topLevels.end());
     ASSERT_NE(cover, topLevels.end());
     EXPECT_LT(cover, top) << "the topmost cover lies above the window it covers";
-    EXPECT_EQ(ChildrenOneByOne(ws_, ToHwnd(GetDesktopWindow())).front(), topLevels.front());
     EXPECT_EQ(std::set<Hwnd>(topLevels.begin(), topLevels.end()).size(), topLevels.size());
 }
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "helper/test_windows.h"
 #include "helper/waiting.h"
+#include "helper/x_test_support.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_window_system.h"
 

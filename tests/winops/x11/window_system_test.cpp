@@ -38,12 +38,8 @@ TEST_F(BackendTest, tree_operations_follow_the_stacking_order) {
     const std::vector<Hwnd> expected{static_cast<Hwnd>(windows.Id("hidden")), static_cast<Hwnd>(windows.Id("child2")),
                                      static_cast<Hwnd>(windows.Id("child1")), static_cast<Hwnd>(windows.Id("child0"))};
     EXPECT_EQ(ws_->GetChildWindows(top), expected);
-    EXPECT_EQ(ws_->GetWindow(top, GW_CHILD), expected.front());
-    std::vector<Hwnd> walked;
-    for (Hwnd w = ws_->GetWindow(top, GW_CHILD); w != 0; w = ws_->GetNextWindow(w, GW_HWNDNEXT)) walked.push_back(w);
-    EXPECT_EQ(walked, expected);
     EXPECT_EQ(ws_->GetParent(expected.back()), top);
-    EXPECT_EQ(ws_->GetWindow(expected.back(), GW_CHILD), 0);
+    EXPECT_TRUE(ws_->GetChildWindows(expected.back()).empty());
 }
 
 TEST_F(BackendTest, answers_within_a_prefetch_are_those_asked_afresh) {
@@ -80,12 +76,12 @@ TEST_F(BackendTest, task_and_module_name_the_helper_process_and_its_program) {
     entry.dwSize = kTaskEntrySize;
     ASSERT_TRUE(ws_->TaskFindHandle(entry, task));
     EXPECT_EQ(entry.hTask, task);
-    EXPECT_EQ(entry.szModule, "fensterlot-testwindows");  // more than the 15 characters of /proc/PID/comm
+    EXPECT_EQ(entry.szModule, "fensterlot-window-maker");  // more than the 15 characters of /proc/PID/comm
 
     ModuleEntry module;
     module.dwSize = kModuleEntrySize;
     ASSERT_TRUE(ws_->ModuleFindName(module, entry.szModule));
-    EXPECT_EQ(module.szExePath, FENSTERLOT_TESTWINDOWS);
+    EXPECT_EQ(module.szExePath, FENSTERLOT_WINDOW_MAKER);
     EXPECT_FALSE(ws_->FileNamesIgnoreCase());
 
     windows.Stop();

@@ -49,7 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoneCase{"parent", [](X11Connection& x, Hwnd w) { return QueryParent(x, w) == 0; }},
         GoneCase{"children", [](X11Connection& x, Hwnd w) { return QueryChildrenTopFirst(x, w).empty(); }},
-        GoneCase{"next_sibling", [](X11Connection& x, Hwnd w) { return QueryNextSibling(x, w) == 0; }},
         GoneCase{"owner", [](X11Connection& x, Hwnd w) { return QueryOwner(x, w) == 0; }},
         GoneCase{"class_name", [](X11Connection& x, Hwnd w) { return QueryClassName(x, w).empty(); }},
         GoneCase{"window_text", [](X11Connection& x, Hwnd w) { return QueryWindowText(x, w).empty(); }},
@@ -61,7 +60,6 @@ TEST_F(XQueryTest, handles_that_were_never_windows_answer_nothing) {
         SCOPED_TRACE(never);
         EXPECT_EQ(QueryParent(x(), never), 0);
         EXPECT_TRUE(QueryChildrenTopFirst(x(), never).empty());
-        EXPECT_EQ(QueryNextSibling(x(), never), 0);
         EXPECT_EQ(QueryOwner(x(), never), 0);
         EXPECT_EQ(QueryClassName(x(), never), "");
         EXPECT_EQ(QueryWindowText(x(), never), "");

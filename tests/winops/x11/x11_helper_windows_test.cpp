@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "winops/x11/x11_queries.h"
 #include "x_fixture.h"
 
@@ -46,9 +46,9 @@ TEST_F(XQueryTest, module_and_path_of_the_helper_process_are_its_name_and_progra
     TestWindows helper;
     const Htask task = QueryWindowTask(x(), static_cast<Hwnd>(helper.Id("top")));
     ASSERT_EQ(task, helper.Pid());
-    // The whole name, of which the kernel keeps only "fensterlot-test".
-    EXPECT_EQ(ProcessModuleName(task), "fensterlot-testwindows");
-    EXPECT_EQ(ProcessProgramPath(task), std::filesystem::canonical(FENSTERLOT_TESTWINDOWS).string());
+    // The whole name, of which the kernel keeps only "fensterlot-wind".
+    EXPECT_EQ(ProcessModuleName(task), "fensterlot-window-maker");
+    EXPECT_EQ(ProcessProgramPath(task), std::filesystem::canonical(FENSTERLOT_WINDOW_MAKER).string());
 }
 
 TEST_F(XQueryTest, after_the_helper_ends_its_windows_and_its_process_answer_nothing) {

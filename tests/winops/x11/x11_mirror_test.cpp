@@ -19,9 +19,9 @@
 
 #include "backend_fixture.h"
 #include "helper/pipe.h"
-#include "helper/test_windows.h"
 #include "helper/waiting.h"
 #include "helper/window_churn.h"
+#include "helper/x_test_support.h"
 #include "round_trip_counter.h"
 #include "winops/x11/x11_frame.h"
 #include "winops/x11/x11_mirror.h"

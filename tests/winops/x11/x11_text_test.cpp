@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "winops/x11/x11_prefetch.h"
 #include "winops/x11/x11_queries.h"
 #include "winops/x11/x11_requests.h"

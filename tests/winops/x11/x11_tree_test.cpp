@@ -42,13 +42,6 @@ TEST_F(WindowTree, a_raised_child_moves_to_the_front_of_the_list) {
     EXPECT_EQ(QueryChildrenTopFirst(x(), parent_->hwnd()), (std::vector<Hwnd>{child(0), child(2), child(1)}));
 }
 
-TEST_F(WindowTree, next_sibling_follows_the_stacking_order_down_to_zero_after_the_last) {
-    Raise(0);
-    EXPECT_EQ(QueryNextSibling(x(), child(0)), child(2));
-    EXPECT_EQ(QueryNextSibling(x(), child(2)), child(1));
-    EXPECT_EQ(QueryNextSibling(x(), child(1)), 0);
-}
-
 TEST_F(WindowTree, unmapped_children_are_listed_too) {
     MadeWindow hidden(maker(), parent_->id(), 0, 0, 20, 20);
     const std::vector<Hwnd> children = QueryChildrenTopFirst(x(), parent_->hwnd());
@@ -63,7 +56,6 @@ TEST_F(WindowTree, a_window_without_children_has_an_empty_list) {
 TEST_F(WindowTree, parent_of_a_child_is_the_window_it_was_made_in_and_the_root_has_none) {
     EXPECT_EQ(QueryParent(x(), child(1)), parent_->hwnd());
     EXPECT_EQ(QueryParent(x(), static_cast<Hwnd>(root())), 0);
-    EXPECT_EQ(QueryNextSibling(x(), static_cast<Hwnd>(root())), 0);
 }
 
 TEST_F(WindowTree, the_children_of_the_root_include_an_unmapped_top_level) {

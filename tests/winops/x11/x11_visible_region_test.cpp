@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "winops/screen_region.h"
 #include "winops/x11/x11_visible_region.h"
 #include "winops/x11/xcb_reply.h"

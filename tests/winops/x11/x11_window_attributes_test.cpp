@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "round_trip_counter.h"
 #include "winops/x11/x11_connection.h"
 #include "winops/x11/x11_frame.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 #include "x_fixture.h"
 
 namespace winops::x11::testing {

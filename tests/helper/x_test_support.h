@@ -11,7 +11,7 @@
 
 namespace fensterlot::testing {
 
-// Runs fensterlot-testwindows with the given arguments and holds its windows: the constructor
+// Runs fensterlot-window-maker with the given arguments and holds its windows: the constructor
 // returns once the helper has printed "ready" (throws std::runtime_error if it never does); the
 // destructor ends the helper and waits for it.
 class TestWindows {

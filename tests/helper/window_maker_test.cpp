@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 
 namespace fensterlot::testing {
 namespace {

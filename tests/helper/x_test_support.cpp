@@ -1,5 +1,5 @@
 // Test-side support: windows of a helper process, waiting for managers, and screen pixels read back.
-#include "helper/test_windows.h"
+#include "helper/x_test_support.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -63,7 +63,7 @@ bool WaitUntil(double seconds, const std::function<bool()>& condition) {
 
 }  // namespace
 
-TestWindows::TestWindows(const std::vector<std::string>& arguments) : TestWindows(FENSTERLOT_TESTWINDOWS, arguments) {}
+TestWindows::TestWindows(const std::vector<std::string>& arguments) : TestWindows(FENSTERLOT_WINDOW_MAKER, arguments) {}
 
 TestWindows::TestWindows(const std::string& program, const std::vector<std::string>& arguments) {
     Pipe in, out;
@@ -92,7 +92,7 @@ TestWindows::TestWindows(const std::string& program, const std::vector<std::stri
         const std::optional<std::string> line = ReadLine(stdoutFd_, pending, left);
         if (!line) {
             Reap();
-            throw std::runtime_error("fensterlot-testwindows did not get ready within 30 s");
+            throw std::runtime_error("fensterlot-window-maker did not get ready within 30 s");
         }
         if (*line == "ready") return;
         lines_.push_back(*line);

@@ -1,6 +1,6 @@
-// fensterlot-testwindows: makes real windows in a process of its own, prints their ids and waits.
+// fensterlot-window-maker: makes real windows in a process of its own, prints their ids and waits.
 //
-// usage: fensterlot-testwindows [--title TEXT] [--latin1-title TEXT] [--compound-text-title BYTES]
+// usage: fensterlot-window-maker [--title TEXT] [--latin1-title TEXT] [--compound-text-title BYTES]
 //        [--class INSTANCE,CLASS] [--no-pid] [--geometry WxH+X+Y] [--colour RRGGBB] [--border N] [--children N]
 //        [--grandchildren N] [--deep N] [--wide N] [--count N] [--unmapped-child] [--dock-bottom N]
 //        [--every-property-type]
@@ -93,7 +93,7 @@ struct Options {
 };
 
 [[noreturn]] void Usage(const std::string& why) {
-    std::fprintf(stderr, "fensterlot-testwindows: %s\n", why.c_str());
+    std::fprintf(stderr, "fensterlot-window-maker: %s\n", why.c_str());
     std::exit(2);
 }
 
@@ -408,7 +408,7 @@ public:
         text("WM_ICON_NAME", XCB_ATOM_STRING, "Symbol \xe4\x02");
         text("FENSTERLOT_COMPOUND", compoundText_, "Fenster");
         text("WM_CLIENT_MACHINE", XCB_ATOM_STRING, "fensterhost");
-        text("WM_COMMAND", XCB_ATOM_STRING, std::string_view("fensterlot-testwindows\0--every-property-type\0", 45));
+        text("WM_COMMAND", XCB_ATOM_STRING, std::string_view("fensterlot-window-maker\0--every-property-type\0", 46));
         const std::uint32_t cardinals[] = {0, 1, 4294967295u};
         set("FENSTERLOT_CARDINALS", XCB_ATOM_CARDINAL, 32, cardinals, 3);
         const std::uint16_t shorts[] = {65535, 7};
@@ -733,7 +733,7 @@ int Run(Options o) {
             (AllPlaced(c, made.topLevels, o) || now > start + std::chrono::seconds(3)))
             break;
         if (now > deadline) {
-            std::fprintf(stderr, "fensterlot-testwindows: the windows never became viewable (and managed, under a window "
+            std::fprintf(stderr, "fensterlot-window-maker: the windows never became viewable (and managed, under a window "
                          "manager, a dock with room kept for it)\n");
             return 1;
         }
@@ -763,7 +763,7 @@ int Run(Options o) {
         if (fds[1].revents & POLLIN) {
             signalfd_siginfo info{};
             if (read(signals.fd(), &info, sizeof info) == static_cast<ssize_t>(sizeof info) && info.ssi_signo != SIGTERM)
-                std::fprintf(stderr, "fensterlot-testwindows: ended by signal %u from pid %u\n", info.ssi_signo,
+                std::fprintf(stderr, "fensterlot-window-maker: ended by signal %u from pid %u\n", info.ssi_signo,
                              info.ssi_pid);
             return 0;
         }
@@ -773,7 +773,7 @@ int Run(Options o) {
         }
         xcb_flush(c.get());
         if (xcb_connection_has_error(c.get())) {
-            std::fprintf(stderr, "fensterlot-testwindows: the X connection was lost\n");
+            std::fprintf(stderr, "fensterlot-window-maker: the X connection was lost\n");
             return 1;
         }
     }
@@ -786,7 +786,7 @@ int main(int argc, char** argv) {
     try {
         return Run(options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fensterlot-testwindows: %s\n", e.what());
+        std::fprintf(stderr, "fensterlot-window-maker: %s\n", e.what());
         return 1;
     }
 }
