@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "helper/edge_pixels.h"
+
 namespace fensterlot::testing {
 
 // Runs fensterlot-window-maker with the given arguments and holds its windows: the constructor
@@ -71,11 +73,7 @@ public:
     std::uint32_t At(int sx, int sy) const;
     bool Contains(int sx, int sy) const { return sx >= x_ && sy >= y_ && sx < x_ + width_ && sy < y_ + height_; }
 
-    struct Point {
-        int x;
-        int y;
-        friend bool operator==(const Point&, const Point&) = default;
-    };
+    using Point = Pixel;
     // The screen points where two grabs of the same rectangle differ.
     std::vector<Point> DifferencesFrom(const ScreenPixels& other) const;
 

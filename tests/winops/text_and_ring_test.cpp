@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <utility>
+
+#include "helper/edge_pixels.h"
 
 namespace winops {
 namespace {
@@ -39,40 +39,25 @@ TEST(TextCut, a_query_buffer_gets_at_most_size_minus_one_characters) {
     EXPECT_EQ(buffer, std::string(255, ' '));
 }
 
-using PixelSet = std::set<std::pair<int, int>>;
+using fensterlot::testing::Covered;
+using fensterlot::testing::EdgeBand;
 
-PixelSet Covered(const std::vector<Rect>& ring, int& overlaps) {
-    PixelSet pixels;
-    overlaps = 0;
-    for (const Rect& r : ring)
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                if (!pixels.insert({x, y}).second) ++overlaps;
-    return pixels;
-}
-
+// Covered counts a pixel once per rectangle over it: equal to the band, every pixel of the band
+// is covered exactly once and no other pixel is.
 TEST(FrameRing, covers_the_edge_band_inside_the_clip_once_each) {
-    int overlaps = 0;
     // Pen 3 centred on the outermost pixels: two pixels of band inside a 20 x 10 context.
-    PixelSet pixels = Covered(FrameRing(0, 0, 20, 10, 3, 20, 10), overlaps);
-    EXPECT_EQ(overlaps, 0);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x) {
-            const bool band = x < 2 || x >= 18 || y < 2 || y >= 8;
-            EXPECT_EQ(pixels.count({x, y}) == 1, band) << x << "," << y;
-        }
+    EXPECT_EQ(Covered(FrameRing(0, 0, 20, 10, 3, 20, 10)), EdgeBand({0, 0, 20, 10}, 3));
+    // Clipped to a narrower context: the part of the band inside it, no edge along the clip.
+    EXPECT_EQ(Covered(FrameRing(0, 0, 20, 10, 3, 12, 10)), [] {
+        auto band = EdgeBand({0, 0, 20, 10}, 3);
+        std::erase_if(band, [](const auto& p) { return p.x >= 12; });
+        return band;
+    }());
 }
 
 TEST(FrameRing, a_rectangle_smaller_than_the_pen_is_covered_once_and_stays_inside) {
-    for (int w : {1, 2, 3, 4, 5}) {
-        int overlaps = 0;
-        PixelSet pixels = Covered(FrameRing(0, 0, w, 3, 7, w, 3), overlaps);
-        EXPECT_EQ(overlaps, 0);
-        EXPECT_EQ(pixels.size(), static_cast<std::size_t>(w * 3)) << w;
-        for (auto [x, y] : pixels) {
-            EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < 3);
-        }
-    }
+    // A pen of 7 reaches 4 pixels in: every pixel of a rectangle 3 high.
+    for (int w : {1, 2, 3, 4, 5}) EXPECT_EQ(Covered(FrameRing(0, 0, w, 3, 7, w, 3)), EdgeBand({0, 0, w, 3}, 7)) << w;
 }
 
 TEST(FrameRing, an_empty_rectangle_covers_nothing) {

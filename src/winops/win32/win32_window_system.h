@@ -71,7 +71,7 @@ public:
 
     bool Watch(Hwnd top) override;
     std::vector<WindowChange> TakeChanges() override;
-    bool OutlineOutdated(Hwnd hwnd) override { return frame_.Outdated(hwnd); }
+    bool OutlineOutdated(Hwnd hwnd) override { return frame_.OutlineOutdated(hwnd); }
     // Windows' own cursor position: under Wine it is read from the X server when asked, so it is
     // right even where no pointer event reaches any program (over a hung window).
     std::uint32_t GetCursorPos() override;

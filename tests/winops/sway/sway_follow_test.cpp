@@ -16,6 +16,7 @@
 #include "recording_overlay.h"
 #include "served_tree.h"
 #include "winops/sway/sway_event.h"
+#include "wndpeek/frame_highlighter.h"
 
 namespace winops::sway::testing {
 namespace {
@@ -24,22 +25,9 @@ using fensterlot::testing::WaitFor;
 using nlohmann::json;
 using Kind = WindowChange::Kind;
 using namespace std::chrono_literals;
+using wndpeek::InvertWindowFrame;
 
 constexpr std::uint32_t kPoint = (50u << 16) | 50u;  // on view 6, clear of the floating views
-
-// The calls of the main window's outline, in its order.
-void Draw(WindowSystem& ws, Hwnd hwnd) {
-    Rect rect;
-    ws.GetWindowRect(hwnd, rect);
-    const Hdc dc = ws.GetWindowDC(hwnd);
-    ws.SetROP2(dc, R2_NOT);
-    const Hpen pen = ws.CreatePen(PS_SOLID, 3, 0);
-    ws.SelectObject(dc, pen);
-    ws.SelectObject(dc, ws.GetStockObject(NULL_BRUSH));
-    ws.Rectangle(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
-    ws.ReleaseDC(hwnd, dc);
-    ws.DeleteObject(pen);
-}
 
 json& Workspace1(json& tree) { return *NodeOf(tree, 4); }
 
@@ -151,7 +139,7 @@ TEST_P(SwayFollow, changes_are_told_once_per_burst_and_the_outline_outdated_wher
     ws->SetRecheck(c.events.empty() ? 20ms : 1h);
     ws->SetCapture(77);
     ASSERT_EQ(ws->WindowFromPoint(kPoint), 6);
-    Draw(*ws, 6);
+    InvertWindowFrame(*ws, 6);
     EXPECT_FALSE(ws->OutlineOutdated(6));
     EXPECT_TRUE(ws->TakeChanges().empty());
     const int asked = served.server().Received(kGetTree);
@@ -197,7 +185,7 @@ TEST(SwayFollow, the_title_told_is_the_new_one_and_the_outline_drawn_again_is_cu
     RecordingOverlay overlay;
     auto ws = served.Open(&overlay);
     ws->SetCapture(77);
-    Draw(*ws, 6);
+    InvertWindowFrame(*ws, 6);
     json tree = json::parse(FixtureTree(getpid()));
     (*NodeOf(tree, 6))["name"] = "Neu \"Titel\"";
     Place(*NodeOf(tree, 6), 0, 0, 300, 700);
@@ -213,8 +201,8 @@ TEST(SwayFollow, the_title_told_is_the_new_one_and_the_outline_drawn_again_is_cu
     EXPECT_EQ(told[1].value, R"("Neu \"Titel\"")");
     EXPECT_TRUE(ws->OutlineOutdated(6));
     // Taken away and drawn again, as the main window does: current, on the new rectangle.
-    Draw(*ws, 6);
-    Draw(*ws, 6);
+    InvertWindowFrame(*ws, 6);
+    InvertWindowFrame(*ws, 6);
     EXPECT_FALSE(ws->OutlineOutdated(6));
     ASSERT_FALSE(overlay.rings.empty());
     EXPECT_EQ(ScreenRegion::Union(overlay.rings.back()).Bounds(), (Rect{0, 0, 300, 700}));

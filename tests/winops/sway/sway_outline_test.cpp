@@ -16,26 +16,12 @@
 #include "served_tree.h"
 #include "sway_fixture.h"
 #include "winops/screen_region.h"
+#include "wndpeek/frame_highlighter.h"
 
 namespace winops::sway::testing {
 namespace {
 
-constexpr int kPenWidth = 3;  // a ring 2 pixels wide inside the outer rectangle
-
-// The calls of the main window's outline, in its order.
-bool Draw(WindowSystem& ws, Hwnd hwnd) {
-    Rect rect;
-    ws.GetWindowRect(hwnd, rect);
-    const Hdc dc = ws.GetWindowDC(hwnd);
-    ws.SetROP2(dc, R2_NOT);
-    const Hpen pen = ws.CreatePen(PS_SOLID, kPenWidth, 0);
-    ws.SelectObject(dc, pen);
-    ws.SelectObject(dc, ws.GetStockObject(NULL_BRUSH));
-    const bool drawn = ws.Rectangle(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
-    EXPECT_EQ(ws.ReleaseDC(hwnd, dc), 1);
-    EXPECT_TRUE(ws.DeleteObject(pen));
-    return drawn;
-}
+using wndpeek::InvertWindowFrame;
 
 std::int64_t Area(const std::vector<Rect>& rects) {
     std::int64_t area = 0;
@@ -60,14 +46,14 @@ TEST_P(SwayRing, shows_where_the_view_shows_and_goes_with_the_second_call) {
     ServedTree served;
     RecordingOverlay overlay;
     auto ws = served.Open(&overlay);
-    ASSERT_TRUE(Draw(*ws, c.hwnd));
+    InvertWindowFrame(*ws, c.hwnd);
     ASSERT_EQ(overlay.rings.size(), 1u);
     const ScreenRegion ring = ScreenRegion::Union(overlay.rings.back());
     EXPECT_EQ(Area(overlay.rings.back()), ring.Area());  // no pixel twice
     EXPECT_EQ(ring.Area(), c.area);
     for (const auto& [x, y] : c.shown) EXPECT_TRUE(ring.Contains(x, y)) << x << "," << y;
     for (const auto& [x, y] : c.hidden) EXPECT_FALSE(ring.Contains(x, y)) << x << "," << y;
-    ASSERT_TRUE(Draw(*ws, c.hwnd));
+    InvertWindowFrame(*ws, c.hwnd);
     ASSERT_EQ(overlay.rings.size(), 2u);
     EXPECT_TRUE(overlay.rings.back().empty());
 }
@@ -106,7 +92,7 @@ TEST(SwayRing, floating_view_across_two_outputs_shows_on_both) {
     served.Set(tree.dump());
     RecordingOverlay overlay;
     auto ws = served.Open(&overlay);
-    ASSERT_TRUE(Draw(*ws, 11));
+    InvertWindowFrame(*ws, 11);
     const ScreenRegion ring = ScreenRegion::Union(overlay.rings.back());
     // The whole ring, 2084, less its right edge where view 16 lies on it: 2 x 100.
     EXPECT_EQ(ring.Area(), 2084 - 200);
@@ -118,8 +104,8 @@ TEST(SwayRing, floating_view_across_two_outputs_shows_on_both) {
              {1000, 300, 11}, {1100, 300, 11}, {1199, 350, 16}, {1240, 350, 16}, {1300, 300, 14}})
         EXPECT_EQ(ws->WindowFromPoint(MakePointValue(x, y)), window) << x << "," << y;
     // The second output's workspace lies beneath view 11 too: its ring's left edge, 2 x 225 of it.
-    ASSERT_TRUE(Draw(*ws, 11));
-    ASSERT_TRUE(Draw(*ws, 14));
+    InvertWindowFrame(*ws, 11);
+    InvertWindowFrame(*ws, 14);
     const ScreenRegion workspace = ScreenRegion::Union(overlay.rings.back());
     EXPECT_EQ(workspace.Area(), 480000 - 796 * 596 - 450);
     EXPECT_TRUE(workspace.Contains(1024, 199));
@@ -139,7 +125,7 @@ TEST(SwayRing, fullscreen_view_lies_above_the_floating_views_it_hides) {
     served.Set(tree.dump());
     RecordingOverlay overlay;
     auto ws = served.Open(&overlay);
-    ASSERT_TRUE(Draw(*ws, 6));
+    InvertWindowFrame(*ws, 6);
     EXPECT_EQ(ScreenRegion::Union(overlay.rings.back()).Area(), 1024 * 768 - 1020 * 764);
     EXPECT_EQ(ws->WindowFromPoint(MakePointValue(1000, 300)), 6);
 }
@@ -148,11 +134,11 @@ TEST(SwayOutline, outlines_shown_go_to_the_overlay_as_one_list) {
     ServedTree served;
     RecordingOverlay overlay;
     auto ws = served.Open(&overlay);
-    ASSERT_TRUE(Draw(*ws, 6));
-    ASSERT_TRUE(Draw(*ws, 11));
+    InvertWindowFrame(*ws, 6);
+    InvertWindowFrame(*ws, 11);
     EXPECT_EQ(Area(overlay.rings.back()), 4654 + 2084);
     // Taking the first away leaves the second's alone, whatever the order.
-    ASSERT_TRUE(Draw(*ws, 6));
+    InvertWindowFrame(*ws, 6);
     EXPECT_EQ(Area(overlay.rings.back()), 2084);
     EXPECT_TRUE(ScreenRegion::Union(overlay.rings.back()).Contains(400, 200));
 }
@@ -161,10 +147,10 @@ TEST(SwayOutline, second_call_takes_the_outline_away_after_the_view_has_gone) {
     ServedTree served;
     RecordingOverlay overlay;
     auto ws = served.Open(&overlay);
-    ASSERT_TRUE(Draw(*ws, 11));
+    InvertWindowFrame(*ws, 11);
     served.Set(R"({"id":1,"type":"root","name":"root","rect":{"x":0,"y":0,"width":1024,"height":768}})");
     served.server().Broadcast(Frame(kEventBit | 3, R"({"change":"close"})"));
-    ASSERT_TRUE(Draw(*ws, 11));
+    InvertWindowFrame(*ws, 11);
     EXPECT_TRUE(overlay.rings.back().empty());
 }
 
@@ -172,7 +158,7 @@ TEST(SwayOutline, outlines_still_shown_go_with_the_backend) {
     ServedTree served;
     RecordingOverlay overlay;
     auto ws = served.Open(&overlay);
-    ASSERT_TRUE(Draw(*ws, 6));
+    InvertWindowFrame(*ws, 6);
     ASSERT_FALSE(overlay.rings.back().empty());
     ws.reset();
     EXPECT_TRUE(overlay.rings.back().empty());
@@ -182,14 +168,17 @@ TEST(SwayOutline, handle_0_draws_nothing) {
     ServedTree served;
     RecordingOverlay overlay;
     auto ws = served.Open(&overlay);
-    ASSERT_TRUE(Draw(*ws, 0));
+    InvertWindowFrame(*ws, 0);
     EXPECT_TRUE(overlay.rings.empty());
 }
 
 TEST(SwayOutline, without_an_overlay_nothing_is_drawn) {
     ServedTree served;
     auto ws = served.Open();
-    EXPECT_FALSE(Draw(*ws, 6));
+    const Hdc dc = ws->GetWindowDC(6);
+    ws->SetROP2(dc, R2_NOT);
+    EXPECT_FALSE(ws->Rectangle(dc, 0, 0, 512, 768));
+    EXPECT_EQ(ws->ReleaseDC(6, dc), 1);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "helper/edge_pixels.h"
 #include "win32_child_process.h"
 #include "win32_screen_pixels.h"
 #include "win32_test_windows.h"
@@ -19,8 +19,11 @@
 
 namespace {
 
+using fensterlot::testing::Covered;
 using fensterlot::testing::FindXOffset;
+using fensterlot::testing::Inside;
 using fensterlot::testing::ProgramBesideThis;
+using fensterlot::testing::RowByRow;
 using fensterlot::testing::Win32ChildProcess;
 using fensterlot::testing::Win32ScreenPixels;
 using fensterlot::testing::Win32TestWindows;
@@ -54,34 +57,10 @@ void Outline(Win32FrameDrawing& drawing, Hwnd hwnd) {
     drawing.DeleteObject(pen);
 }
 
-struct Point {
-    int x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-using Points = std::vector<Point>;
+using Point = fensterlot::testing::Pixel;
+using Points = fensterlot::testing::Pixels;
 
-bool Inside(const Rect& r, const Point& p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
-// The pixels of `outer` within the pen's inner half of its edge, row by row.
-Points EdgeBand(const Rect& outer) {
-    const int band = kPenWidth / 2 + 1;
-    Points points;
-    for (int y = outer.top; y < outer.bottom; ++y)
-        for (int x = outer.left; x < outer.right; ++x)
-            if (std::min({x - outer.left, outer.right - 1 - x, y - outer.top, outer.bottom - 1 - y}) < band)
-                points.push_back({x, y});
-    return points;
-}
-
-// The pixels of the rectangles given, row by row; a pixel that two of them cover comes twice.
-Points Covered(const std::vector<Rect>& rects) {
-    Points points;
-    for (const Rect& r : rects)
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) points.push_back({x, y});
-    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
-    return points;
-}
+Points EdgeBand(const Rect& outer) { return fensterlot::testing::EdgeBand(outer, kPenWidth); }
 
 // The windows this process has shown, other than those listed.
 std::vector<HWND> ShownWindowsOfOurs() {
@@ -198,8 +177,6 @@ protected:
 }  // namespace
 
 namespace {
-
-void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
 
 struct OutlineCase {
     const char* name;
@@ -362,7 +339,7 @@ TEST_F(Win32FrameTest, outlines_of_a_child_and_its_parent_go_in_either_order) {
         Points all = both;
         const Points childBand = EdgeBand(OuterRect(child));
         all.insert(all.end(), childBand.begin(), childBand.end());
-        std::sort(all.begin(), all.end(), [](const Point& a, const Point& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+        std::sort(all.begin(), all.end(), RowByRow);
         const Screens shown = SettledOn(before.windows, all, false);
         EXPECT_EQ(Differences(before.windows, shown.windows), all);
         Outline(drawing, parentFirst ? top : child);
@@ -401,9 +378,8 @@ TEST_F(Win32FrameTest, a_second_outline_across_the_first_inverts_the_pixels_they
     const Points topBand = EdgeBand(OuterRect(top));
     const Points childBand = EdgeBand(OuterRect(child));
     Points either;
-    const auto rowByRow = [](const Point& a, const Point& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); };
     std::set_symmetric_difference(topBand.begin(), topBand.end(), childBand.begin(), childBand.end(),
-                                  std::back_inserter(either), rowByRow);
+                                  std::back_inserter(either), RowByRow);
     ASSERT_LT(either.size(), topBand.size() + childBand.size()) << "the outlines do not cross";
     const Screens before = Still(false);
 

@@ -12,57 +12,28 @@
 #include <vector>
 
 #include "backend_fixture.h"
-#include "outline_calls.h"
+#include "helper/edge_pixels.h"
 #include "round_trip_counter.h"
 #include "winops/x11/x11_connection_lost.h"
+#include "wndpeek/form1_values.h"
+#include "wndpeek/frame_highlighter.h"
 
 namespace winops::x11::testing {
 namespace {
 
-// The same, done on the server when it returns.
+using fensterlot::testing::Covered;
+using fensterlot::testing::EdgeBand;
+using fensterlot::testing::Inside;
+using wndpeek::InvertWindowFrame;
+using wndpeek::kFramePenWidth;
+using Points = std::vector<ScreenPixels::Point>;
+
+// The main window's outline calls, done on the server when they return.
 void Outline(WindowSystem& ws, Hwnd hwnd) {
-    Draw(ws, hwnd);
+    InvertWindowFrame(ws, hwnd);
     // Drawing is not waited for; a round trip makes sure the server has done it before the test
     // reads the screen on another connection.
     ConnectionHolds(ws);
-}
-
-using Points = std::vector<ScreenPixels::Point>;
-
-}  // namespace
-}  // namespace winops::x11::testing
-
-namespace fensterlot::testing {
-void PrintTo(const ScreenPixels::Point& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
-}  // namespace fensterlot::testing
-
-namespace winops::x11::testing {
-namespace {
-
-// The pixels of `outer` that lie within the pen's inner half of its edge, row by row.
-Points EdgeBand(const Rect& outer) {
-    const int band = kPenWidth / 2 + 1;
-    Points points;
-    for (int y = outer.top; y < outer.bottom; ++y)
-        for (int x = outer.left; x < outer.right; ++x)
-            if (std::min({x - outer.left, outer.right - 1 - x, y - outer.top, outer.bottom - 1 - y}) < band)
-                points.push_back({x, y});
-    return points;
-}
-
-// The pixels of the rectangles given, row by row; a pixel that two of them cover comes twice.
-Points Covered(const std::vector<Rect>& rects) {
-    Points points;
-    for (const Rect& r : rects)
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) points.push_back({x, y});
-    std::sort(points.begin(), points.end(),
-              [](const auto& a, const auto& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
-    return points;
-}
-
-bool Inside(const Rect& r, const ScreenPixels::Point& p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 struct OutlineCase {
@@ -113,7 +84,7 @@ TEST_P(OutlineTest, one_call_changes_only_the_edge_band_and_a_second_restores_ev
     if (!Managed()) {
         EXPECT_EQ(outer, c.unmanagedRect);
     }
-    Points band = EdgeBand(outer);
+    Points band = EdgeBand(outer, kFramePenWidth);
     if (c.within) {
         const Rect inside = ServerInsideRect(windows.Id(c.within));
         std::erase_if(band, [&](const auto& p) { return !Inside(inside, p); });
@@ -231,9 +202,9 @@ TEST_F(BackendTest, a_change_of_window_costs_three_round_trips_and_a_move_within
             counted.GetWindowText(hwnd, d.text, 256);
             d.task = counted.GetWindowTask(hwnd);
         }
-        if (last != 0) Draw(counted, last);
+        if (last != 0) InvertWindowFrame(counted, last);
         counted.GetWindowRect(hwnd, d.outer);
-        Draw(counted, hwnd);
+        InvertWindowFrame(counted, hwnd);
         return d;
     };
     const std::vector<xcb_window_t> childrenBefore = RootChildren();
@@ -267,7 +238,7 @@ TEST_F(BackendTest, a_change_of_window_costs_three_round_trips_and_a_move_within
     ConnectionHolds(counted);
     EXPECT_FALSE(NewRootChildren(withA).empty()) << "the outline of b does not show";
     EXPECT_EQ(NewRootChildren(childrenBefore).size(), NewRootChildren(withA).size()) << "the outline of a stays";
-    Draw(counted, b);
+    InvertWindowFrame(counted, b);
     ConnectionHolds(counted);
     EXPECT_EQ(NewRootChildren(childrenBefore), std::vector<xcb_window_t>{}) << "an outline window was left behind";
 }
@@ -289,7 +260,7 @@ TEST_F(BackendTest, the_outline_follows_a_compositing_manager_that_comes_and_goe
     if (Composited()) GTEST_SKIP() << "a compositing manager holds the selection already";
     TestWindows windows({"--geometry", "300x200+100+100"});
     const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
-    const Points band = EdgeBand(ServerOuterRect(windows.Id("top")));
+    const Points band = EdgeBand(ServerOuterRect(windows.Id("top")), kFramePenWidth);
     const ScreenPixels before = SettledScreen();
     const auto outlined = [&] {
         Outline(*ws_, top);
@@ -319,8 +290,8 @@ TEST_F(BackendTest, a_second_outline_across_the_first_inverts_the_pixels_they_sh
     TestWindows windows({"--geometry", "300x200+100+100", "--window", "corner,top,100x80+0+0"});
     const Hwnd top = static_cast<Hwnd>(windows.Id("top"));
     const Hwnd corner = static_cast<Hwnd>(windows.Id("corner"));
-    const Points topBand = EdgeBand(ServerOuterRect(windows.Id("top")));
-    const Points cornerBand = EdgeBand(ServerOuterRect(windows.Id("corner")));
+    const Points topBand = EdgeBand(ServerOuterRect(windows.Id("top")), kFramePenWidth);
+    const Points cornerBand = EdgeBand(ServerOuterRect(windows.Id("corner")), kFramePenWidth);
     Points either;
     const auto rowByRow = [](const auto& a, const auto& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); };
     std::set_symmetric_difference(topBand.begin(), topBand.end(), cornerBand.begin(), cornerBand.end(),
@@ -384,7 +355,7 @@ TEST_F(BackendTest, empty_and_inverted_rectangles_draw_nothing) {
     const std::vector<xcb_window_t> childrenBefore = RootChildren();
     const Hdc dc = ws_->GetWindowDC(top);
     ws_->SetROP2(dc, R2_NOT);
-    const Hpen pen = ws_->CreatePen(PS_SOLID, kPenWidth, 0);
+    const Hpen pen = ws_->CreatePen(PS_SOLID, kFramePenWidth, 0);
     ws_->SelectObject(dc, pen);
     ws_->SelectObject(dc, ws_->GetStockObject(NULL_BRUSH));
     for (const Rect& r : {Rect{0, 0, 0, 0}, Rect{0, 0, -5, 10}, Rect{10, 10, 10, 30}, Rect{0, 0, 40, -32768}})

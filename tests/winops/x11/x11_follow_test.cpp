@@ -12,15 +12,16 @@
 
 #include "backend_fixture.h"
 #include "helper/waiting.h"
-#include "outline_calls.h"
 #include "reply_counter.h"
 #include "winops/x11/x11_connection_lost.h"
+#include "wndpeek/frame_highlighter.h"
 
 namespace winops::x11::testing {
 namespace {
 
 using fensterlot::testing::ReplyCounter;
 using fensterlot::testing::WaitFor;
+using wndpeek::InvertWindowFrame;
 
 class FollowTest : public BackendTest {
 protected:
@@ -93,8 +94,8 @@ TEST_F(FollowTest, while_capturing_every_answer_comes_with_no_reply_awaited) {
     EXPECT_EQ(attributes.mapState, MapState::Viewable);
     EXPECT_EQ(ws_->GetWindowTask(top), windows.Pid());
     EXPECT_EQ(ws_->ClientWindowFromPoint(inChild), top);
-    Draw(*ws_, child);
-    Draw(*ws_, child);
+    InvertWindowFrame(*ws_, child);
+    InvertWindowFrame(*ws_, child);
     xcb_flush(backend_->get());
 
     // One round trip of the test's own, to be sure the relay has carried everything before.
@@ -107,14 +108,14 @@ TEST_F(FollowTest, a_window_moved_by_another_client_outdates_its_outline_until_i
     TestWindows windows({"--geometry", "300x200+40+40"});
     const Hwnd top = Id(windows, "top");
     ws_->SetCapture(top);
-    Draw(*ws_, top);
+    InvertWindowFrame(*ws_, top);
     EXPECT_FALSE(ws_->OutlineOutdated(top));
 
     // Under a window manager the manager moves its frame, and the window with it.
     Configure(top, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {120, 90});
     ASSERT_TRUE(AwaitOutdated(top)) << "the move never outdated the outline";
-    Draw(*ws_, top);  // off
-    Draw(*ws_, top);  // on, where the window is now
+    InvertWindowFrame(*ws_, top);  // off
+    InvertWindowFrame(*ws_, top);  // on, where the window is now
     EXPECT_FALSE(ws_->OutlineOutdated(top));
     Rect rect;
     ws_->GetWindowRect(top, rect);
@@ -126,7 +127,7 @@ TEST_F(FollowTest, a_window_put_over_the_outlined_one_and_taken_away_outdates_th
     TestWindows windows({"--geometry", "300x200+40+40"});
     const Hwnd top = Id(windows, "top");
     ws_->SetCapture(top);
-    Draw(*ws_, top);
+    InvertWindowFrame(*ws_, top);
     // Another client's window over the outlined window's left edge.
     xcb_connection_t* c = reader_->get();
     const xcb_window_t cover = xcb_generate_id(c);
@@ -138,8 +139,8 @@ TEST_F(FollowTest, a_window_put_over_the_outlined_one_and_taken_away_outdates_th
     ASSERT_TRUE(AwaitChange(static_cast<Hwnd>(cover), WindowChange::Kind::Mapped)) << "the cover's map never came in";
     EXPECT_TRUE(ws_->OutlineOutdated(top));
     EXPECT_EQ(ws_->WindowFromPoint(MakePointValue(50, 100)), static_cast<Hwnd>(cover));
-    Draw(*ws_, top);
-    Draw(*ws_, top);
+    InvertWindowFrame(*ws_, top);
+    InvertWindowFrame(*ws_, top);
     EXPECT_FALSE(ws_->OutlineOutdated(top));
 
     xcb_unmap_window(c, cover);
@@ -171,9 +172,9 @@ TEST_F(FollowTest, the_outline_windows_of_its_own_are_no_change_of_the_desktop) 
     const Hwnd top = Id(windows, "top");
     ws_->SetCapture(top);
     ws_->TakeChanges();
-    Draw(*ws_, top);
-    Draw(*ws_, top);
-    Draw(*ws_, top);
+    InvertWindowFrame(*ws_, top);
+    InvertWindowFrame(*ws_, top);
+    InvertWindowFrame(*ws_, top);
     ConnectionHolds(*ws_);  // every notice of the outline's windows has come in
     EXPECT_TRUE(ws_->TakeChanges().empty());
     ws_->ReleaseCapture();
