@@ -71,15 +71,15 @@ QImage ToImage(const Picture& picture) {
 // --- Label ---
 
 QtLabel::QtLabel(QtForm& form, const ControlLayout& layout, LabelView* widget)
-    : QtControl(layout, widget), form_(form), text_(layout.text), back_(layout.back) {
-    widget->setText(ShownText(text_));
+    : QtControl(layout, widget), form_(form) {
+    widget->setText(ShownText(KeptText()));
     widget->setAlignment(ToAlignment(layout.align));
     widget->setFocusPolicy(Qt::NoFocus);
     if (layout.border) {
         widget->setFrameStyle(QFrame::Box | QFrame::Plain);
         widget->setLineWidth(1);
     }
-    PaintBackground(*widget, back_);
+    PaintBackground(*widget, BackColor());
     widget->installEventFilter(this);
 }
 
@@ -87,29 +87,22 @@ QtLabel::~QtLabel() {
     if (widget_) widget_->setPressAction(nullptr);  // it runs this label's handler
 }
 
-void QtLabel::SetText(std::string_view text) {
-    text_ = text;
-    form_.LabelTextChanged(*this);
-    Invoke(change_);
-}
+void QtLabel::ShowText() { form_.LabelTextChanged(*this); }
 
 void QtLabel::ApplyText() {
     if (!widget_) return;
-    const QString shown = ShownText(text_);
+    const QString shown = ShownText(KeptText());
     if (widget_->text() != shown) widget_->setText(shown);
 }
 
-void QtLabel::SetToolTipText(std::string_view text) {
-    if (text == toolTip_) return;
-    toolTip_ = text;
+void QtLabel::ShowToolTip() {
     if (!widget_) return;
-    widget_->setToolTip(ToolTipMarkup(toolTip_));
-    widget_->setDescription(ShownText(toolTip_));
+    widget_->setToolTip(ToolTipMarkup(KeptToolTip()));
+    widget_->setDescription(ShownText(KeptToolTip()));
 }
 
-void QtLabel::OnMouseUp(std::function<void(const MouseArgs&)> handler) {
-    mouseUp_ = std::move(handler);
-    if (widget_) widget_->setPressAction(mouseUp_ ? std::function<void()>([this] { Press(); }) : nullptr);
+void QtLabel::MouseUpChanged() {
+    if (widget_) widget_->setPressAction(HasMouseUp() ? std::function<void()>([this] { Press(); }) : nullptr);
 }
 
 void QtLabel::Press() {
@@ -120,16 +113,15 @@ void QtLabel::Press() {
     RaiseMouseUp(release);
 }
 
-void QtLabel::SetBackColor(Colour colour) {
-    back_ = colour;
-    if (widget_) PaintBackground(*widget_, colour);
+void QtLabel::ShowBackColor() {
+    if (widget_) PaintBackground(*widget_, BackColor());
 }
 
 void QtLabel::RaiseMouseUp(QMouseEvent& event) {
     const QPoint native = (event.globalPosition() * widget_->devicePixelRatioF()).toPoint();
     QtToolkit::PointerEventScope scope(form_.toolkit(), native);
     const QtForm::HandlerScope handler(form_);
-    Invoke(mouseUp_, form_.ArgsFor(event, *widget_));
+    RunMouseUp(form_.ArgsFor(event, *widget_));
 }
 
 bool QtLabel::eventFilter(QObject* watched, QEvent* event) {
@@ -144,9 +136,8 @@ bool QtLabel::eventFilter(QObject* watched, QEvent* event) {
 // --- Button ---
 
 QtButton::QtButton(QtForm& form, const ControlLayout& layout, QPushButton* widget)
-    : QtControl(layout, widget), form_(form), text_(layout.text), isDefault_(layout.isDefault),
-      isCancel_(layout.isCancel) {
-    widget->setText(FromUtf8(text_));
+    : QtControl(layout, widget), form_(form) {
+    widget->setText(FromUtf8(KeptText()));
     widget->setAutoDefault(false);
     widget->setDefault(layout.isDefault);
     QObject::connect(widget, &QAbstractButton::clicked, widget, [this] {
@@ -154,30 +145,25 @@ QtButton::QtButton(QtForm& form, const ControlLayout& layout, QPushButton* widge
     });
 }
 
-void QtButton::RunClick() {
-    const QtForm::HandlerScope handler(form_);
-    Invoke(click_);
+void QtButton::RunHandler(const std::function<void()>& handler) {
+    const QtForm::HandlerScope scope(form_);
+    Invoke(handler);
 }
 
-void QtButton::SetText(std::string_view text) {
-    text_ = text;
-    if (widget_) widget_->setText(FromUtf8(text_));
+void QtButton::ShowText() {
+    if (widget_) widget_->setText(FromUtf8(KeptText()));
 }
 
 // --- Text box ---
 
-QtTextBox::QtTextBox(const ControlLayout& layout, QLineEdit* widget) : QtControl(layout, widget), text_(layout.text) {
-    widget->setText(FromUtf8(text_));
-    QObject::connect(widget, &QLineEdit::textEdited, widget, [this](const QString& text) {
-        text_ = text.toStdString();
-        Invoke(change_);
-    });
+QtTextBox::QtTextBox(const ControlLayout& layout, QLineEdit* widget) : QtControl(layout, widget) {
+    widget->setText(FromUtf8(KeptText()));
+    QObject::connect(widget, &QLineEdit::textEdited, widget,
+                     [this](const QString& text) { Edited(text.toStdString()); });
 }
 
-void QtTextBox::SetText(std::string_view text) {
-    text_ = text;
-    if (widget_) widget_->setText(FromUtf8(text_));
-    Invoke(change_);
+void QtTextBox::ShowText() {
+    if (widget_) widget_->setText(FromUtf8(KeptText()));
 }
 
 // --- Image box ---

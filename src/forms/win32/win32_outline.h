@@ -13,7 +13,7 @@ namespace forms::win32 {
 // The items are the flat list of OutlineItems; the list box knows only how many rows there are
 // (LBS_NODATA) and draws each row from the items. A change costs O(1); the rows are counted again
 // once for any number of changes, before the loop next waits or when the list is used.
-class Win32Outline final : public Win32Control<Outline> {
+class Win32Outline final : public Win32Control<OutlineState> {
 public:
     Win32Outline(Win32Form& form, const ControlLayout& layout, HWND window);
     ~Win32Outline() override;
