@@ -46,7 +46,6 @@ private:
 };
 
 using ImageBoxState = ControlState<ImageBox>;
-using OutlineState = ControlState<Outline>;
 
 // A label's text, back colour, tooltip and handlers. Setting the text keeps it, has the toolkit
 // show it (at once or when its form says), and runs the change handler inside the call.

@@ -50,7 +50,8 @@ void FakeControl<State>::ShowEnabled() {
 
 template <class State>
 void FakeControl<State>::Log(std::string_view property, std::string value) const {
-    form_.toolkit().Record({std::string(form_.Name()), std::string(this->Name()), std::string(property), std::move(value)});
+    form_.toolkit().Record(
+        {std::string(form_.Name()), std::string(this->Name()), std::string(property), std::move(value)});
 }
 
 template <class State>
@@ -62,7 +63,7 @@ template class FakeControl<LabelState>;
 template class FakeControl<ButtonState>;
 template class FakeControl<TextBoxState>;
 template class FakeControl<ImageBoxState>;
-template class FakeControl<OutlineState>;
+template class FakeControl<ControlState<Outline>>;
 
 FakeLabel::FakeLabel(FakeForm& form, const ControlLayout& layout) : FakeControl(form, layout) {}
 

@@ -106,7 +106,8 @@ private:
     Picture picture_;
 };
 
-class FakeOutline final : public FakeControl<OutlineState> {
+// Keeps its items in a list of its own, and counts the calls that name an index outside it.
+class FakeOutline final : public FakeControl<ControlState<Outline>> {
 public:
     struct Item {
         std::string text;

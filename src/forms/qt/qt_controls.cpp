@@ -187,44 +187,7 @@ void QtImageBox::SetPicture(const Picture& picture) {
 
 // --- Outline ---
 
-QtOutline::QtOutline(const ControlLayout& layout, OutlineView* widget)
-    : QtControl(layout, widget), items_(widget->Items()) {}
-
-void QtOutline::Clear() {
-    items_->Clear();
-    Changed();
-}
-
-void QtOutline::AddItem(std::string_view text) {
-    items_->Append(text);
-    Changed();
-}
-
-std::string QtOutline::List(int index) const {
-    return items_->Contains(index) ? std::string(items_->Text(index)) : std::string();
-}
-
-void QtOutline::SetListIndex(int index) {
-    if (index != -1 && !items_->Contains(index)) return;
-    items_->Select(index);
-    if (widget_) widget_->SelectionChanged();
-}
-
-int QtOutline::Indent(int index) const { return items_->Contains(index) ? items_->Depth(index) : 0; }
-
-void QtOutline::SetIndent(int index, int depth) {
-    if (!items_->Contains(index)) return;
-    items_->SetDepth(index, depth);
-    Changed();
-}
-
-bool QtOutline::Expanded(int index) const { return items_->Contains(index) && items_->Expanded(index); }
-
-void QtOutline::SetExpanded(int index, bool expanded) {
-    if (!items_->Contains(index)) return;
-    items_->SetExpanded(index, expanded);
-    Changed();
-}
+QtOutline::QtOutline(const ControlLayout& layout, OutlineView* widget) : QtControl(layout, widget, widget->Items()) {}
 
 void QtOutline::SetPictures(const OutlinePictures& pictures) {
     if (!widget_) return;
@@ -233,8 +196,12 @@ void QtOutline::SetPictures(const OutlinePictures& pictures) {
                           pixmap(pictures.open), pixmap(pictures.closed)});
 }
 
-void QtOutline::Changed() {
+void QtOutline::ItemsChanged() {
     if (widget_) widget_->ItemsChanged();
+}
+
+void QtOutline::SelectionChanged() {
+    if (widget_) widget_->SelectionChanged();
 }
 
 }  // namespace forms::qt

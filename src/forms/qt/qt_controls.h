@@ -13,9 +13,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "forms/control_state.h"
 #include "forms/forms.h"
+#include "forms/outline_state.h"
 #include "forms/qt/label_view.h"
 #include "forms/qt/outline_view.h"
 
@@ -43,7 +45,10 @@ QImage ToImage(const Picture& picture);
 template <class State, class W>
 class QtControl : public State {
 public:
-    QtControl(const ControlLayout& layout, W* widget) : State(layout), widget_(widget) {
+    // Whatever follows the widget goes to the state, as for an outline its items.
+    template <class... More>
+    QtControl(const ControlLayout& layout, W* widget, More&&... more)
+        : State(layout, std::forward<More>(more)...), widget_(widget) {
         widget->setVisible(layout.visible);
         widget->setEnabled(layout.enabled);
     }
@@ -118,25 +123,15 @@ private:
     const QtToolkit& toolkit_;
 };
 
+// Its items are the view's.
 class QtOutline final : public QtControl<OutlineState, OutlineView> {
 public:
     QtOutline(const ControlLayout& layout, OutlineView* widget);
-
-    void Clear() override;
-    void AddItem(std::string_view text) override;
-    int ListCount() const override { return items_->Count(); }
-    std::string List(int index) const override;
-    int ListIndex() const override { return items_->Selected(); }
-    void SetListIndex(int index) override;
-    int Indent(int index) const override;
-    void SetIndent(int index, int depth) override;
-    bool Expanded(int index) const override;
-    void SetExpanded(int index, bool expanded) override;
     void SetPictures(const OutlinePictures& pictures) override;
 
 private:
-    void Changed();
-    std::shared_ptr<OutlineItems> items_;  // shared with the view
+    void ItemsChanged() override;
+    void SelectionChanged() override;
 };
 
 }  // namespace forms::qt

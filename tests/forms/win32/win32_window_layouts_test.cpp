@@ -88,7 +88,7 @@ TEST_P(Win32WindowLayouts, every_control_has_its_place_class_text_and_state) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, Win32WindowLayouts, ::testing::ValuesIn(kProgramWindows),
-                         [](const ::testing::TestParamInfo<ProgramWindow>& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace forms::win32
