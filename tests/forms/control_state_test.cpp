@@ -16,6 +16,12 @@ namespace {
 using Log = std::vector<std::string>;
 
 // Each shows what the toolkit is told by writing it down; a handler scope shows as its brackets.
+void InBrackets(Log& log, const std::function<void()>& handler) {
+    log.push_back("(");
+    Invoke(handler);
+    log.push_back(")");
+}
+
 class LoggedLabel final : public LabelState {
 public:
     LoggedLabel(const ControlLayout& layout, Log& log) : LabelState(layout), log_(log) {}
@@ -38,11 +44,7 @@ private:
     void ShowVisible() override {}
     void ShowEnabled() override {}
     void ShowText() override { log_.push_back("caption " + KeptText()); }
-    void RunHandler(const std::function<void()>& handler) override {
-        log_.push_back("(");
-        Invoke(handler);
-        log_.push_back(")");
-    }
+    void RunHandler(const std::function<void()>& handler) override { InBrackets(log_, handler); }
     Log& log_;
 };
 
@@ -55,11 +57,7 @@ private:
     void ShowVisible() override {}
     void ShowEnabled() override {}
     void ShowText() override { log_.push_back("text " + KeptText()); }
-    void RunHandler(const std::function<void()>& handler) override {
-        log_.push_back("(");
-        Invoke(handler);
-        log_.push_back(")");
-    }
+    void RunHandler(const std::function<void()>& handler) override { InBrackets(log_, handler); }
     Log& log_;
 };
 
