@@ -12,8 +12,10 @@
 
 namespace forms {
 
-// The arguments that come with a mouse event. The windows ignore them; they are here so that the
-// events look as the runtime delivers them.
+// The arguments that come with a mouse event, as the runtime delivers them. Of these the windows
+// read only the keys held: Shift held while the main window follows the pointer picks a
+// program's top-level window in place of the deepest window there. The position is not read:
+// where the pointer is, the window system tells.
 struct MouseArgs {
     // The runtime's codes: one button, and the keys held as a sum of bits.
     static constexpr int kLeftButton = 1;

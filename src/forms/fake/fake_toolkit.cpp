@@ -22,14 +22,6 @@ std::string ColourText(Colour colour) {
 
 std::string PointerText(Pointer pointer) { return std::to_string(static_cast<int>(pointer)); }
 
-// Runs a copy of the handler, so that a handler that replaces itself does not destroy what runs.
-template <class F, class... Args>
-void Invoke(const F& handler, const Args&... args) {
-    if (!handler) return;
-    F copy = handler;
-    copy(args...);
-}
-
 }  // namespace
 
 std::string Change::Text() const {
@@ -42,82 +34,64 @@ std::string Change::Text() const {
 
 // ---- controls ----
 
-template <class Base>
-FakeControl<Base>::FakeControl(FakeForm& form, const ControlLayout& layout)
-    : form_(form), layout_(layout), name_(layout.name), visible_(layout.visible), enabled_(layout.enabled) {}
+template <class State>
+FakeControl<State>::FakeControl(FakeForm& form, const ControlLayout& layout)
+    : State(layout), form_(form), layout_(layout) {}
 
-template <class Base>
-void FakeControl<Base>::SetVisible(bool visible) {
-    visible_ = visible;
-    Log("Visible", BoolText(visible));
+template <class State>
+void FakeControl<State>::ShowVisible() {
+    Log("Visible", BoolText(this->Visible()));
 }
 
-template <class Base>
-void FakeControl<Base>::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    Log("Enabled", BoolText(enabled));
+template <class State>
+void FakeControl<State>::ShowEnabled() {
+    Log("Enabled", BoolText(this->Enabled()));
 }
 
-template <class Base>
-void FakeControl<Base>::Log(std::string_view property, std::string value) const {
-    form_.toolkit().Record({std::string(form_.Name()), name_, std::string(property), std::move(value)});
+template <class State>
+void FakeControl<State>::Log(std::string_view property, std::string value) const {
+    form_.toolkit().Record(
+        {std::string(form_.Name()), std::string(this->Name()), std::string(property), std::move(value)});
 }
 
-template <class Base>
-void FakeControl<Base>::Log(std::string_view property) const {
-    form_.toolkit().Record({std::string(form_.Name()), name_, std::string(property), "", false});
+template <class State>
+void FakeControl<State>::Log(std::string_view property) const {
+    form_.toolkit().Record({std::string(form_.Name()), std::string(this->Name()), std::string(property), "", false});
 }
 
-template class FakeControl<Label>;
-template class FakeControl<CommandButton>;
-template class FakeControl<TextBox>;
-template class FakeControl<ImageBox>;
-template class FakeControl<Outline>;
+template class FakeControl<LabelState>;
+template class FakeControl<ButtonState>;
+template class FakeControl<TextBoxState>;
+template class FakeControl<ImageBoxState>;
+template class FakeControl<ControlState<Outline>>;
 
-FakeLabel::FakeLabel(FakeForm& form, const ControlLayout& layout)
-    : FakeControl(form, layout), text_(layout.text), back_(layout.back) {}
+FakeLabel::FakeLabel(FakeForm& form, const ControlLayout& layout) : FakeControl(form, layout) {}
 
-void FakeLabel::SetText(std::string_view text) {
-    text_ = text;
-    Log("Text", text_);
-    Invoke(change_);
-}
+void FakeLabel::ShowText() { Log("Text", KeptText()); }
 
 void FakeLabel::SetToolTipText(std::string_view text) {
-    toolTip_ = text;
-    Log("ToolTipText", toolTip_);
+    FakeControl::SetToolTipText(text);
+    Log("ToolTipText", std::string(text));
 }
 
-void FakeLabel::SetBackColor(Colour colour) {
-    back_ = colour;
-    Log("BackColor", ColourText(colour));
-}
+void FakeLabel::ShowBackColor() { Log("BackColor", ColourText(BackColor())); }
 
 bool FakeLabel::RaiseMouseUp(const MouseArgs& args) {
     if (!form().TakesInput() || !Visible() || !Enabled()) {
         if (form().IsLoaded() && form().toolkit().Blocks(form())) form().toolkit().CountDropped();
         return false;
     }
-    Invoke(mouseUp_, args);
+    RunMouseUp(args);
     return true;
 }
 
-FakeButton::FakeButton(FakeForm& form, const ControlLayout& layout)
-    : FakeControl(form, layout), text_(layout.text) {}
+FakeButton::FakeButton(FakeForm& form, const ControlLayout& layout) : FakeControl(form, layout) {}
 
-void FakeButton::SetText(std::string_view text) {
-    text_ = text;
-    Log("Text", text_);
-}
+void FakeButton::ShowText() { Log("Text", KeptText()); }
 
 void FakeButton::SetValue(bool pressed) {
     Log("Value", BoolText(pressed));
-    if (pressed) RunClick();
-}
-
-void FakeButton::RunClick() {
-    ++clicks_;
-    Invoke(click_);
+    FakeControl::SetValue(pressed);
 }
 
 bool FakeButton::Click() {
@@ -130,14 +104,9 @@ bool FakeButton::Click() {
     return true;
 }
 
-FakeTextBox::FakeTextBox(FakeForm& form, const ControlLayout& layout)
-    : FakeControl(form, layout), text_(layout.text) {}
+FakeTextBox::FakeTextBox(FakeForm& form, const ControlLayout& layout) : FakeControl(form, layout) {}
 
-void FakeTextBox::SetText(std::string_view text) {
-    text_ = text;
-    Log("Text", text_);
-    Invoke(change_);
-}
+void FakeTextBox::ShowText() { Log("Text", KeptText()); }
 
 FakeImageBox::FakeImageBox(FakeForm& form, const ControlLayout& layout) : FakeControl(form, layout) {}
 
@@ -301,7 +270,7 @@ bool FakeForm::PressRole(bool cancel) {
     for (Entry& entry : controls_) {
         if (entry.kind != Kind::CommandButton) continue;
         auto& button = static_cast<FakeButton&>(*entry.control);
-        const bool role = cancel ? button.Layout().isCancel : button.Layout().isDefault;
+        const bool role = cancel ? button.IsCancel() : button.IsDefault();
         if (!role) continue;
         if (!button.Enabled() || !button.Visible()) return false;
         button.RunClick();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/control_state.h"
 #include "forms/forms.h"
 
 namespace forms::fake {
@@ -38,92 +39,64 @@ struct FrameSize {
     int bottom = 8 * kTwipsPerPixel;
 };
 
-// What every fake control shares: its layout, visibility and enabled state, all logged.
-template <class Base>
-class FakeControl : public Base {
+// A control's state (see ControlState) with every change of it logged, and its layout kept.
+template <class State>
+class FakeControl : public State {
 public:
     FakeControl(FakeForm& form, const ControlLayout& layout);
-
-    std::string_view Name() const override { return name_; }
-    bool Visible() const override { return visible_; }
-    void SetVisible(bool visible) override;
-    bool Enabled() const override { return enabled_; }
-    void SetEnabled(bool enabled) override;
 
     // The control as laid out (place in twips, alignment, border, default and cancel roles).
     const ControlLayout& Layout() const { return layout_; }
     FakeForm& form() const { return form_; }
 
 protected:
+    void ShowVisible() override;
+    void ShowEnabled() override;
     void Log(std::string_view property, std::string value) const;
     void Log(std::string_view property) const;  // an action without a value
 
 private:
     FakeForm& form_;
     ControlLayout layout_;
-    std::string name_;
-    bool visible_;
-    bool enabled_;
 };
 
-class FakeLabel final : public FakeControl<Label> {
+class FakeLabel final : public FakeControl<LabelState> {
 public:
     FakeLabel(FakeForm& form, const ControlLayout& layout);
-    std::string Text() const override { return text_; }
-    void SetText(std::string_view text) override;
-    Colour BackColor() const override { return back_; }
-    void SetBackColor(Colour colour) override;
-    void OnChange(std::function<void()> handler) override { change_ = std::move(handler); }
-    void OnMouseUp(std::function<void(const MouseArgs&)> handler) override { mouseUp_ = std::move(handler); }
-    std::string ToolTipText() const override { return toolTip_; }
+    // Each call is logged, the same tooltip again included.
     void SetToolTipText(std::string_view text) override;
 
-    bool HasMouseUpHandler() const { return static_cast<bool>(mouseUp_); }
     // A mouse button released over the label; false if the event was not delivered.
     bool RaiseMouseUp(const MouseArgs& args = {});
 
 private:
-    std::string text_;
-    std::string toolTip_;
-    Colour back_;
-    std::function<void()> change_;
-    std::function<void(const MouseArgs&)> mouseUp_;
+    void ShowText() override;
+    void ShowBackColor() override;
+    void ShowToolTip() override {}
 };
 
-class FakeButton final : public FakeControl<CommandButton> {
+class FakeButton final : public FakeControl<ButtonState> {
 public:
     FakeButton(FakeForm& form, const ControlLayout& layout);
-    std::string Text() const override { return text_; }
-    void SetText(std::string_view text) override;
     void SetValue(bool pressed) override;
-    void OnClick(std::function<void()> handler) override { click_ = std::move(handler); }
 
     // The user clicks the button: its handler runs only if the button is enabled and visible and
     // its form takes input. False if the click was not delivered.
     bool Click();
-    int ClickCount() const { return clicks_; }  // handler runs, programmatic ones included
 
 private:
-    friend class FakeForm;
-    void RunClick();
-    std::string text_;
-    std::function<void()> click_;
-    int clicks_ = 0;
+    void ShowText() override;
 };
 
-class FakeTextBox final : public FakeControl<TextBox> {
+class FakeTextBox final : public FakeControl<TextBoxState> {
 public:
     FakeTextBox(FakeForm& form, const ControlLayout& layout);
-    std::string Text() const override { return text_; }
-    void SetText(std::string_view text) override;
-    void OnChange(std::function<void()> handler) override { change_ = std::move(handler); }
 
 private:
-    std::string text_;
-    std::function<void()> change_;
+    void ShowText() override;
 };
 
-class FakeImageBox final : public FakeControl<ImageBox> {
+class FakeImageBox final : public FakeControl<ImageBoxState> {
 public:
     FakeImageBox(FakeForm& form, const ControlLayout& layout);
     void SetPicture(const Picture& picture) override;
@@ -133,7 +106,8 @@ private:
     Picture picture_;
 };
 
-class FakeOutline final : public FakeControl<Outline> {
+// Keeps its items in a list of its own, and counts the calls that name an index outside it.
+class FakeOutline final : public FakeControl<ControlState<Outline>> {
 public:
     struct Item {
         std::string text;

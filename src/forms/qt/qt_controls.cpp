@@ -71,15 +71,15 @@ QImage ToImage(const Picture& picture) {
 // --- Label ---
 
 QtLabel::QtLabel(QtForm& form, const ControlLayout& layout, LabelView* widget)
-    : QtControl(layout, widget), form_(form), text_(layout.text), back_(layout.back) {
-    widget->setText(ShownText(text_));
+    : QtControl(layout, widget), form_(form) {
+    widget->setText(ShownText(KeptText()));
     widget->setAlignment(ToAlignment(layout.align));
     widget->setFocusPolicy(Qt::NoFocus);
     if (layout.border) {
         widget->setFrameStyle(QFrame::Box | QFrame::Plain);
         widget->setLineWidth(1);
     }
-    PaintBackground(*widget, back_);
+    PaintBackground(*widget, BackColor());
     widget->installEventFilter(this);
 }
 
@@ -87,29 +87,22 @@ QtLabel::~QtLabel() {
     if (widget_) widget_->setPressAction(nullptr);  // it runs this label's handler
 }
 
-void QtLabel::SetText(std::string_view text) {
-    text_ = text;
-    form_.LabelTextChanged(*this);
-    Invoke(change_);
-}
+void QtLabel::ShowText() { form_.LabelTextChanged(*this); }
 
 void QtLabel::ApplyText() {
     if (!widget_) return;
-    const QString shown = ShownText(text_);
+    const QString shown = ShownText(KeptText());
     if (widget_->text() != shown) widget_->setText(shown);
 }
 
-void QtLabel::SetToolTipText(std::string_view text) {
-    if (text == toolTip_) return;
-    toolTip_ = text;
+void QtLabel::ShowToolTip() {
     if (!widget_) return;
-    widget_->setToolTip(ToolTipMarkup(toolTip_));
-    widget_->setDescription(ShownText(toolTip_));
+    widget_->setToolTip(ToolTipMarkup(KeptToolTip()));
+    widget_->setDescription(ShownText(KeptToolTip()));
 }
 
-void QtLabel::OnMouseUp(std::function<void(const MouseArgs&)> handler) {
-    mouseUp_ = std::move(handler);
-    if (widget_) widget_->setPressAction(mouseUp_ ? std::function<void()>([this] { Press(); }) : nullptr);
+void QtLabel::MouseUpChanged() {
+    if (widget_) widget_->setPressAction(HasMouseUp() ? std::function<void()>([this] { Press(); }) : nullptr);
 }
 
 void QtLabel::Press() {
@@ -120,16 +113,15 @@ void QtLabel::Press() {
     RaiseMouseUp(release);
 }
 
-void QtLabel::SetBackColor(Colour colour) {
-    back_ = colour;
-    if (widget_) PaintBackground(*widget_, colour);
+void QtLabel::ShowBackColor() {
+    if (widget_) PaintBackground(*widget_, BackColor());
 }
 
 void QtLabel::RaiseMouseUp(QMouseEvent& event) {
     const QPoint native = (event.globalPosition() * widget_->devicePixelRatioF()).toPoint();
     QtToolkit::PointerEventScope scope(form_.toolkit(), native);
     const QtForm::HandlerScope handler(form_);
-    Invoke(mouseUp_, form_.ArgsFor(event, *widget_));
+    RunMouseUp(form_.ArgsFor(event, *widget_));
 }
 
 bool QtLabel::eventFilter(QObject* watched, QEvent* event) {
@@ -144,9 +136,8 @@ bool QtLabel::eventFilter(QObject* watched, QEvent* event) {
 // --- Button ---
 
 QtButton::QtButton(QtForm& form, const ControlLayout& layout, QPushButton* widget)
-    : QtControl(layout, widget), form_(form), text_(layout.text), isDefault_(layout.isDefault),
-      isCancel_(layout.isCancel) {
-    widget->setText(FromUtf8(text_));
+    : QtControl(layout, widget), form_(form) {
+    widget->setText(FromUtf8(KeptText()));
     widget->setAutoDefault(false);
     widget->setDefault(layout.isDefault);
     QObject::connect(widget, &QAbstractButton::clicked, widget, [this] {
@@ -154,30 +145,25 @@ QtButton::QtButton(QtForm& form, const ControlLayout& layout, QPushButton* widge
     });
 }
 
-void QtButton::RunClick() {
-    const QtForm::HandlerScope handler(form_);
-    Invoke(click_);
+void QtButton::RunHandler(const std::function<void()>& handler) {
+    const QtForm::HandlerScope scope(form_);
+    Invoke(handler);
 }
 
-void QtButton::SetText(std::string_view text) {
-    text_ = text;
-    if (widget_) widget_->setText(FromUtf8(text_));
+void QtButton::ShowText() {
+    if (widget_) widget_->setText(FromUtf8(KeptText()));
 }
 
 // --- Text box ---
 
-QtTextBox::QtTextBox(const ControlLayout& layout, QLineEdit* widget) : QtControl(layout, widget), text_(layout.text) {
-    widget->setText(FromUtf8(text_));
-    QObject::connect(widget, &QLineEdit::textEdited, widget, [this](const QString& text) {
-        text_ = text.toStdString();
-        Invoke(change_);
-    });
+QtTextBox::QtTextBox(const ControlLayout& layout, QLineEdit* widget) : QtControl(layout, widget) {
+    widget->setText(FromUtf8(KeptText()));
+    QObject::connect(widget, &QLineEdit::textEdited, widget,
+                     [this](const QString& text) { Edited(text.toStdString()); });
 }
 
-void QtTextBox::SetText(std::string_view text) {
-    text_ = text;
-    if (widget_) widget_->setText(FromUtf8(text_));
-    Invoke(change_);
+void QtTextBox::ShowText() {
+    if (widget_) widget_->setText(FromUtf8(KeptText()));
 }
 
 // --- Image box ---
@@ -201,44 +187,7 @@ void QtImageBox::SetPicture(const Picture& picture) {
 
 // --- Outline ---
 
-QtOutline::QtOutline(const ControlLayout& layout, OutlineView* widget)
-    : QtControl(layout, widget), items_(widget->Items()) {}
-
-void QtOutline::Clear() {
-    items_->Clear();
-    Changed();
-}
-
-void QtOutline::AddItem(std::string_view text) {
-    items_->Append(text);
-    Changed();
-}
-
-std::string QtOutline::List(int index) const {
-    return items_->Contains(index) ? std::string(items_->Text(index)) : std::string();
-}
-
-void QtOutline::SetListIndex(int index) {
-    if (index != -1 && !items_->Contains(index)) return;
-    items_->Select(index);
-    if (widget_) widget_->SelectionChanged();
-}
-
-int QtOutline::Indent(int index) const { return items_->Contains(index) ? items_->Depth(index) : 0; }
-
-void QtOutline::SetIndent(int index, int depth) {
-    if (!items_->Contains(index)) return;
-    items_->SetDepth(index, depth);
-    Changed();
-}
-
-bool QtOutline::Expanded(int index) const { return items_->Contains(index) && items_->Expanded(index); }
-
-void QtOutline::SetExpanded(int index, bool expanded) {
-    if (!items_->Contains(index)) return;
-    items_->SetExpanded(index, expanded);
-    Changed();
-}
+QtOutline::QtOutline(const ControlLayout& layout, OutlineView* widget) : QtControl(layout, widget, widget->Items()) {}
 
 void QtOutline::SetPictures(const OutlinePictures& pictures) {
     if (!widget_) return;
@@ -247,8 +196,12 @@ void QtOutline::SetPictures(const OutlinePictures& pictures) {
                           pixmap(pictures.open), pixmap(pictures.closed)});
 }
 
-void QtOutline::Changed() {
+void QtOutline::ItemsChanged() {
     if (widget_) widget_->ItemsChanged();
+}
+
+void QtOutline::SelectionChanged() {
+    if (widget_) widget_->SelectionChanged();
 }
 
 }  // namespace forms::qt

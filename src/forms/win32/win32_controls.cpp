@@ -25,9 +25,9 @@ constexpr UINT_PTR kLabelSubclass = 1;
 }  // namespace
 
 Win32Label::Win32Label(Win32Form& form, const ControlLayout& layout, HWND window)
-    : Win32Control(layout, window), form_(form), text_(layout.text), back_(layout.back),
-      brush_(CreateSolidBrush(ToColorRef(layout.back))), accessible_(window, *this) {
-    SetWindowTextW(window, ShownText(text_).c_str());
+    : Win32Control(layout, window), form_(form), brush_(CreateSolidBrush(ToColorRef(layout.back))),
+      accessible_(window, *this) {
+    SetWindowTextW(window, ShownText(KeptText()).c_str());
     SetWindowSubclass(window, Subclass, kLabelSubclass, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -43,42 +43,35 @@ void Win32Label::Detach() {
     Win32Control::Detach();
 }
 
-void Win32Label::SetText(std::string_view text) {
-    text_ = text;
-    form_.LabelTextChanged(*this);
-    Invoke(change_);
-}
+void Win32Label::ShowText() { form_.LabelTextChanged(*this); }
 
 void Win32Label::ApplyText() {
     if (!window_) return;
-    const std::wstring shown = ShownText(text_);
+    const std::wstring shown = ShownText(KeptText());
     if (WindowText(window_) == shown) return;
     SetWindowTextW(window_, shown.c_str());
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
-void Win32Label::SetBackColor(Colour colour) {
-    back_ = colour;
-    brush_.reset(CreateSolidBrush(ToColorRef(colour)));
+void Win32Label::ShowBackColor() {
+    brush_.reset(CreateSolidBrush(ToColorRef(BackColor())));
     if (window_) InvalidateRect(window_, nullptr, TRUE);
 }
 
 HBRUSH Win32Label::Colours(HDC dc) {
-    SetBkColor(dc, ToColorRef(back_));
+    SetBkColor(dc, ToColorRef(BackColor()));
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     return brush_.get();
 }
 
-void Win32Label::SetToolTipText(std::string_view text) {
-    if (text == toolTip_) return;
-    toolTip_ = text;
-    form_.SetToolTip(window_, ShownText(toolTip_));
+void Win32Label::ShowToolTip() {
+    form_.SetToolTip(window_, ShownText(KeptToolTip()));
     if (window_) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 std::wstring Win32Label::AccessibleName() const { return window_ ? WindowText(window_) : std::wstring(); }
 
-std::wstring Win32Label::AccessibleDescription() const { return ShownText(toolTip_); }
+std::wstring Win32Label::AccessibleDescription() const { return ShownText(KeptToolTip()); }
 
 bool Win32Label::OffersPress() const {
     return window_ && form_.IsLoaded() && forms::OffersPress(HasMouseUp(), Visible(), Enabled());
@@ -95,7 +88,7 @@ void Win32Label::Press() {
 void Win32Label::RaiseMouseUp(POINT screen, int button, int shift) {
     const PointerEventPosition::Scope scope(form_.toolkit().EventPositions(), screen);
     const Win32Form::HandlerScope handler(form_);
-    Invoke(mouseUp_, form_.ArgsAt(window_, screen, button, shift));
+    RunMouseUp(form_.ArgsAt(window_, screen, button, shift));
 }
 
 LRESULT CALLBACK Win32Label::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -129,9 +122,8 @@ LRESULT CALLBACK Win32Label::Subclass(HWND window, UINT message, WPARAM wParam, 
 // --- Button ---
 
 Win32Button::Win32Button(Win32Form& form, const ControlLayout& layout, HWND window)
-    : Win32Control(layout, window), form_(form), text_(layout.text), isDefault_(layout.isDefault),
-      isCancel_(layout.isCancel), accessible_(window, *this) {
-    SetWindowTextW(window, Wide(text_).c_str());
+    : Win32Control(layout, window), form_(form), accessible_(window, *this) {
+    SetWindowTextW(window, Wide(KeptText()).c_str());
 }
 
 void Win32Button::Detach() {
@@ -143,14 +135,13 @@ std::wstring Win32Button::AccessibleName() const { return window_ ? WindowText(w
 
 bool Win32Button::OffersPress() const { return window_ && form_.IsLoaded() && Visible() && Enabled(); }
 
-void Win32Button::SetText(std::string_view text) {
-    text_ = text;
-    if (window_) SetWindowTextW(window_, Wide(text_).c_str());
+void Win32Button::ShowText() {
+    if (window_) SetWindowTextW(window_, Wide(KeptText()).c_str());
 }
 
-void Win32Button::RunClick() {
-    const Win32Form::HandlerScope handler(form_);
-    Invoke(click_);
+void Win32Button::RunHandler(const std::function<void()>& handler) {
+    const Win32Form::HandlerScope scope(form_);
+    Invoke(handler);
 }
 
 void Win32Button::Command(WORD code) {
@@ -160,29 +151,26 @@ void Win32Button::Command(WORD code) {
 // --- Text box ---
 
 Win32TextBox::Win32TextBox(Win32Form& form, const ControlLayout& layout, HWND window)
-    : Win32Control(layout, window), form_(form), text_(layout.text) {
+    : Win32Control(layout, window), form_(form) {
+    ShowText();
+}
+
+void Win32TextBox::ShowText() {
+    if (!window_) return;
+    // The EN_CHANGE this sends is not a change of the user's: the handler runs once, for the set.
     setting_ = true;
-    SetWindowTextW(window, Wide(text_).c_str());
+    SetWindowTextW(window_, Wide(KeptText()).c_str());
     setting_ = false;
 }
 
-void Win32TextBox::SetText(std::string_view text) {
-    text_ = text;
-    if (window_) {
-        // The EN_CHANGE this sends is not a change of its own: the handler runs once, below.
-        setting_ = true;
-        SetWindowTextW(window_, Wide(text_).c_str());
-        setting_ = false;
-    }
-    const Win32Form::HandlerScope handler(form_);
-    Invoke(change_);
+void Win32TextBox::RunHandler(const std::function<void()>& handler) {
+    const Win32Form::HandlerScope scope(form_);
+    Invoke(handler);
 }
 
 void Win32TextBox::Command(WORD code) {
     if (code != EN_CHANGE || setting_ || !window_) return;
-    text_ = Utf8(WindowText(window_));
-    const Win32Form::HandlerScope handler(form_);
-    Invoke(change_);
+    Edited(Utf8(WindowText(window_)));
 }
 
 // --- Image box ---

@@ -50,42 +50,6 @@ void Win32Outline::Detach() {
 
 int Win32Outline::Scaled(int pixels) const { return MulDiv(pixels, form_.Dpi(), 96); }
 
-void Win32Outline::Clear() {
-    items_.Clear();
-    Changed();
-}
-
-void Win32Outline::AddItem(std::string_view text) {
-    items_.Append(text);
-    Changed();
-}
-
-std::string Win32Outline::List(int index) const {
-    return items_.Contains(index) ? std::string(items_.Text(index)) : std::string();
-}
-
-void Win32Outline::SetListIndex(int index) {
-    if (index != -1 && !items_.Contains(index)) return;
-    items_.Select(index);
-    Changed();
-}
-
-int Win32Outline::Indent(int index) const { return items_.Contains(index) ? items_.Depth(index) : 0; }
-
-void Win32Outline::SetIndent(int index, int depth) {
-    if (!items_.Contains(index)) return;
-    items_.SetDepth(index, depth);
-    Changed();
-}
-
-bool Win32Outline::Expanded(int index) const { return items_.Contains(index) && items_.Expanded(index); }
-
-void Win32Outline::SetExpanded(int index, bool expanded) {
-    if (!items_.Contains(index)) return;
-    items_.SetExpanded(index, expanded);
-    Changed();
-}
-
 void Win32Outline::SetPictures(const OutlinePictures& pictures) {
     const COLORREF back = GetSysColor(COLOR_WINDOW);
     pictureSize_ = Scaled(kPicture);
@@ -98,7 +62,7 @@ void Win32Outline::SetPictures(const OutlinePictures& pictures) {
     if (window_) InvalidateRect(window_, nullptr, TRUE);
 }
 
-void Win32Outline::Changed() {
+void Win32Outline::ItemsChanged() {
     changed_ = true;
     if (!window_) return;
     InvalidateRect(window_, nullptr, TRUE);
@@ -107,16 +71,17 @@ void Win32Outline::Changed() {
 }
 
 int Win32Outline::IndentOf(int item) const {
-    return Scaled(kMargin) + (items_.Depth(item) - items_.SmallestDepth()) * Scaled(kIndent);
+    return Scaled(kMargin) + (Items().Depth(item) - Items().SmallestDepth()) * Scaled(kIndent);
 }
 
 void Win32Outline::LayOut() {
     if (!changed_ || !window_) return;
     changed_ = false;
     SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(window_, LB_SETCOUNT, static_cast<WPARAM>(items_.ShownCount()), 0);
-    const int selected = items_.Selected();
-    SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(items_.Contains(selected) ? items_.RowOf(selected) : -1), 0);
+    SendMessageW(window_, LB_SETCOUNT, static_cast<WPARAM>(Items().ShownCount()), 0);
+    const int selected = Items().Selected();
+    const int row = Items().Contains(selected) ? Items().RowOf(selected) : -1;
+    SendMessageW(window_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
     // Wide enough for the deepest item and the longest text, measured by its bytes.
     HDC dc = GetDC(window_);
     TEXTMETRICW metrics{};
@@ -125,9 +90,9 @@ void Win32Outline::LayOut() {
         GetTextMetricsW(dc, &metrics);
     }
     ReleaseDC(window_, dc);
-    const long long depths = items_.LargestDepth() - items_.SmallestDepth();
+    const long long depths = Items().LargestDepth() - Items().SmallestDepth();
     const long long width = Scaled(kMargin) + depths * Scaled(kIndent) + 2 * Scaled(kSlot) + 2 * kTextGap +
-                            static_cast<long long>(items_.LongestText()) * metrics.tmAveCharWidth;
+                            static_cast<long long>(Items().LongestText()) * metrics.tmAveCharWidth;
     SendMessageW(window_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(std::clamp<long long>(width, 0, 1 << 30)), 0);
     SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(window_, nullptr, TRUE);
@@ -138,12 +103,12 @@ void Win32Outline::DrawItem(const DRAWITEMSTRUCT& draw) {
     const RECT& rect = draw.rcItem;
     FillRect(dc, &rect, GetSysColorBrush(COLOR_WINDOW));
     const int row = static_cast<int>(draw.itemID);
-    if (row < 0 || row >= items_.ShownCount()) return;
-    const int item = items_.ShownItem(row);
+    if (row < 0 || row >= Items().ShownCount()) return;
+    const int item = Items().ShownItem(row);
     const int x = rect.left + IndentOf(item);
     const int top = rect.top + (rect.bottom - rect.top - pictureSize_) / 2;
-    const bool parent = items_.HasSubItems(item);
-    const bool open = parent && items_.Expanded(item);
+    const bool parent = Items().HasSubItems(item);
+    const bool open = parent && Items().Expanded(item);
     if (pictureSize_ > 0) {
         OwnedMemoryDc memory(CreateCompatibleDC(dc));
         const auto draw_picture = [&](const OwnedBitmap& bitmap, int left) {
@@ -154,7 +119,7 @@ void Win32Outline::DrawItem(const DRAWITEMSTRUCT& draw) {
         if (parent) draw_picture(open ? minus_ : plus_, x);
         draw_picture(!parent ? leaf_ : open ? open_ : closed_, x + Scaled(kSlot));
     }
-    const std::wstring text = ShownText(items_.Text(item));
+    const std::wstring text = ShownText(Items().Text(item));
     const Selected font(dc, form_.toolkit().Font());
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
@@ -173,30 +138,30 @@ void Win32Outline::Command(WORD code) {
     if (!window_) return;
     LayOut();
     const int row = static_cast<int>(SendMessageW(window_, LB_GETCURSEL, 0, 0));
-    const bool known = row >= 0 && row < items_.ShownCount();
-    if (code == LBN_SELCHANGE && known) items_.Select(items_.ShownItem(row));
-    if (code == LBN_DBLCLK && known && items_.HasSubItems(items_.ShownItem(row))) {
-        Toggle(items_.ShownItem(row));
+    const bool known = row >= 0 && row < Items().ShownCount();
+    if (code == LBN_SELCHANGE && known) Items().Select(Items().ShownItem(row));
+    if (code == LBN_DBLCLK && known && Items().HasSubItems(Items().ShownItem(row))) {
+        Toggle(Items().ShownItem(row));
         LayOut();
     }
 }
 
 void Win32Outline::SelectRow(int row) {
-    const int rows = items_.ShownCount();
+    const int rows = Items().ShownCount();
     if (rows == 0) return;
-    items_.Select(items_.ShownItem(std::clamp(row, 0, rows - 1)));
+    Items().Select(Items().ShownItem(std::clamp(row, 0, rows - 1)));
     changed_ = true;
     LayOut();
 }
 
 bool Win32Outline::Key(WPARAM key) {
     LayOut();
-    const int item = items_.Selected();
-    const int row = items_.Contains(item) ? items_.RowOf(item) : -1;
-    const bool parent = row >= 0 && items_.HasSubItems(item);
+    const int item = Items().Selected();
+    const int row = Items().Contains(item) ? Items().RowOf(item) : -1;
+    const bool parent = row >= 0 && Items().HasSubItems(item);
     switch (key) {
         case VK_RIGHT:
-            if (parent && !items_.Expanded(item))
+            if (parent && !Items().Expanded(item))
                 SetExpanded(item, true);
             else if (parent)
                 SelectRow(row + 1);
@@ -206,10 +171,10 @@ bool Win32Outline::Key(WPARAM key) {
             if (parent) SetExpanded(item, true);
             break;
         case VK_LEFT:
-            if (parent && items_.Expanded(item))
+            if (parent && Items().Expanded(item))
                 SetExpanded(item, false);
-            else if (row >= 0 && items_.Above(item) >= 0)
-                SelectRow(items_.RowOf(items_.Above(item)));
+            else if (row >= 0 && Items().Above(item) >= 0)
+                SelectRow(Items().RowOf(Items().Above(item)));
             break;
         case VK_SUBTRACT:
         case VK_OEM_MINUS:
@@ -225,12 +190,12 @@ void Win32Outline::Click(POINT client) {
     const LRESULT hit = SendMessageW(window_, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
     if (HIWORD(hit) != 0) return;  // below the last row
     const int row = LOWORD(hit);
-    if (row >= items_.ShownCount()) return;
-    const int item = items_.ShownItem(row);
+    if (row >= Items().ShownCount()) return;
+    const int item = Items().ShownItem(row);
     RECT rect{};
     SendMessageW(window_, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
     const int box = rect.left + IndentOf(item);
-    if (items_.HasSubItems(item) && client.x >= box && client.x < box + Scaled(kPicture)) {
+    if (Items().HasSubItems(item) && client.x >= box && client.x < box + Scaled(kPicture)) {
         Toggle(item);
         LayOut();
     }

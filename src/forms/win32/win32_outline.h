@@ -1,35 +1,22 @@
 // The Win32 forms' outline: an owner-drawn LISTBOX that holds no data, one row a shown item.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "forms/outline_items.h"
+#include "forms/outline_state.h"
 #include "forms/win32/gdi_handles.h"
 #include "forms/win32/win32_controls.h"
 
 namespace forms::win32 {
 
-// The items are the flat list of OutlineItems; the list box knows only how many rows there are
-// (LBS_NODATA) and draws each row from the items. A change costs O(1); the rows are counted again
-// once for any number of changes, before the loop next waits or when the list is used.
-class Win32Outline final : public Win32Control<Outline> {
+// The items are the flat list of OutlineItems (see OutlineState); the list box knows only how many
+// rows there are (LBS_NODATA) and draws each row from the items. A change costs O(1); the rows are
+// counted again once for any number of changes, before the loop next waits or when the list is used.
+class Win32Outline final : public Win32Control<OutlineState> {
 public:
     Win32Outline(Win32Form& form, const ControlLayout& layout, HWND window);
     ~Win32Outline() override;
     Win32Outline(const Win32Outline&) = delete;
     Win32Outline& operator=(const Win32Outline&) = delete;
 
-    void Clear() override;
-    void AddItem(std::string_view text) override;
-    int ListCount() const override { return items_.Count(); }
-    std::string List(int index) const override;
-    int ListIndex() const override { return items_.Selected(); }
-    void SetListIndex(int index) override;
-    int Indent(int index) const override;
-    void SetIndent(int index, int depth) override;
-    bool Expanded(int index) const override;
-    void SetExpanded(int index, bool expanded) override;
     void SetPictures(const OutlinePictures& pictures) override;
 
     void Command(WORD code) override;
@@ -42,17 +29,17 @@ private:
                                      DWORD_PTR self);
     // Counts the rows, puts the selection on its row and sizes the scrolling range, if a change waits.
     void LayOut();
-    void Changed();
+    void ItemsChanged() override;
+    void SelectionChanged() override { ItemsChanged(); }
     int Scaled(int pixels) const;
     int IndentOf(int item) const;
     bool Key(WPARAM key);
     void Click(POINT client);
     void SelectRow(int row);
-    void Toggle(int item) { SetExpanded(item, !items_.Expanded(item)); }
+    void Toggle(int item) { SetExpanded(item, !Items().Expanded(item)); }
     void Unhook();
 
     Win32Form& form_;
-    OutlineItems items_;
     bool changed_ = false;
     bool posted_ = false;
     OwnedBitmap plus_, minus_, leaf_, open_, closed_;

@@ -20,28 +20,17 @@
 #include "forms/qt/label_view.h"
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_toolkit.h"
+#include "helper/program_layouts.h"
 #include "helper/qt_on_x.h"
 #include "helper/x_test_support.h"
-#include "intro/intro_layout.h"
-#include "more/form2_layout.h"
-#include "wndpeek/form1_layout.h"
 
 namespace forms::qt {
 namespace {
 
 using fensterlot::testing::Display;
+using fensterlot::testing::kProgramWindows;
+using fensterlot::testing::ProgramWindow;
 using fensterlot::testing::ScreenPixels;
-
-struct Window {
-    const char* name;
-    const FormLayout& (*layout)();
-};
-
-const Window kWindows[] = {
-    {"about", &intro::IntroLayout},
-    {"main", &wndpeek::Form1Layout},
-    {"browser", &more::Form2Layout},
-};
 
 bool Managed() {
     const char* wm = std::getenv("FENSTERLOT_TEST_WM");
@@ -86,7 +75,7 @@ QRect TextRoom(const QWidget& widget) {
     return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
 
-class QtWindowLayoutsTest : public ::testing::TestWithParam<Window> {
+class QtWindowLayoutsTest : public ::testing::TestWithParam<ProgramWindow> {
 protected:
     QtToolkit toolkit;
     Display display;
@@ -209,7 +198,7 @@ TEST_P(QtWindowLayoutsTest, every_caption_fits_its_control_with_two_pixels_to_sp
     EXPECT_GT(drawn, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, QtWindowLayoutsTest, ::testing::ValuesIn(kWindows),
+INSTANTIATE_TEST_SUITE_P(Windows, QtWindowLayoutsTest, ::testing::ValuesIn(kProgramWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,26 +4,15 @@
 
 #include <string>
 
-#include "intro/intro_layout.h"
-#include "more/form2_layout.h"
+#include "helper/program_layouts.h"
 #include "win32_form_fixture.h"
-#include "wndpeek/form1_layout.h"
 
 namespace forms::win32 {
 namespace {
 
+using fensterlot::testing::kProgramWindows;
+using fensterlot::testing::ProgramWindow;
 using testing::Wide;
-
-struct Window {
-    const char* name;
-    const FormLayout& (*layout)();
-};
-
-const Window kWindows[] = {
-    {"about", &intro::IntroLayout},
-    {"main", &wndpeek::Form1Layout},
-    {"browser", &more::Form2Layout},
-};
 
 std::wstring ClassOf(HWND window) {
     wchar_t name[64] = {};
@@ -44,7 +33,7 @@ const wchar_t* ClassOf(Kind kind) {
     return L"";
 }
 
-class Win32WindowLayouts : public ::testing::TestWithParam<Window> {};
+class Win32WindowLayouts : public ::testing::TestWithParam<ProgramWindow> {};
 
 TEST_P(Win32WindowLayouts, every_control_has_its_place_class_text_and_state) {
     Win32Toolkit toolkit;
@@ -98,8 +87,8 @@ TEST_P(Win32WindowLayouts, every_control_has_its_place_class_text_and_state) {
     EXPECT_FALSE(IsWindow(window));
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, Win32WindowLayouts, ::testing::ValuesIn(kWindows),
-                         [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Program, Win32WindowLayouts, ::testing::ValuesIn(kProgramWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace forms::win32
