@@ -98,24 +98,25 @@ int QtToolkit::Run() {
     return 0;
 }
 
-int QtToolkit::Run(winops::FrameForecast& forecast, const std::function<void()>& start) {
+void QtToolkit::NoteFrameForecast(const winops::FrameMargins& frame) {
+    if (frameSeen_) return;
     // The forecast counts in the server's pixels, the forms in Qt's.
-    const auto note = [this](const winops::FrameMargins& frame) {
-        if (frameSeen_) return;
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-        knownFrame_ = QMargins(qRound(frame.left / ratio), qRound(frame.top / ratio), qRound(frame.right / ratio),
-                               qRound(frame.bottom / ratio));
-    };
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    knownFrame_ = QMargins(qRound(frame.left / ratio), qRound(frame.top / ratio), qRound(frame.right / ratio),
+                           qRound(frame.bottom / ratio));
+}
+
+int QtToolkit::Run(winops::FrameForecast& forecast, const std::function<void()>& start) {
     if (const auto frame = forecast.Frame()) {
-        note(*frame);
+        NoteFrameForecast(*frame);
         start();
         return Run();
     }
     QEventLoop loop;
     runLoop_ = &loop;
     const FrameForecastWatch watch(forecast, [&](const winops::FrameMargins& frame) {
-        note(frame);
+        NoteFrameForecast(frame);
         start();
         if (LoadedCount() == 0) loop.quit();
     });

@@ -91,6 +91,8 @@ public:
         knownFrame_ = frame;
         frameSeen_ = true;
     }
+    // The frame a forecast told, in the window system's pixels; a frame seen around a form wins.
+    void NoteFrameForecast(const winops::FrameMargins& frame);
     // Waits until the window system has handled everything the toolkit has sent it, where it
     // must (see the constructor).
     void AwaitHandled() const {

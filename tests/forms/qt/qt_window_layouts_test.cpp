@@ -88,7 +88,7 @@ QRect TextRoom(const QWidget& widget) {
 
 class QtWindowLayoutsTest : public ::testing::TestWithParam<Window> {
 protected:
-    QtToolkit toolkit;
+    QtToolkit toolkit{nullptr, fensterlot::testing::RoundTripOnQtConnection};
     Display display;
 
     std::unique_ptr<QtForm> LoadAndShow() {
