@@ -1,6 +1,7 @@
 // The one place where the program's window system and forms toolkit are chosen.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "forms/forms.h"
@@ -14,6 +15,13 @@ public:
     virtual ~Platform() = default;
     virtual forms::Toolkit& toolkit() = 0;
     virtual winops::WindowSystem& windowSystem() = 0;
+    // Runs the start-up routine `start`, then delivers events until the last window goes, and gives
+    // the exit code. A platform whose windows must wait for an answer before they are placed runs
+    // `start` once it has come, from the event loop.
+    virtual int Run(const std::function<void()>& start) {
+        start();
+        return toolkit().Run();
+    }
 };
 
 // Opens the platform of the session: on Windows, Win32; elsewhere sway where WAYLAND_DISPLAY and

@@ -16,16 +16,28 @@
 #include "forms/qt/qt_input_source.h"
 #include "forms/qt/qt_toolkit.h"
 #include "winops/x11/x11_connection_lost.h"
+#include "winops/x11/x11_frame_forecast.h"
 #include "winops/x11/x11_open.h"
+#include "winops/x11/xcb_reply.h"
 
 namespace app {
 namespace {
 
-// Whether Qt's own connection to the X server, its xcb plugin's, has broken.
-bool QtConnectionBroken() {
+// Qt's own connection to the X server, its xcb plugin's; null before the application is made.
+xcb_connection_t* QtConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether Qt's own connection has broken.
+bool QtConnectionBroken() {
+    xcb_connection_t* connection = QtConnection();
     return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
+// One round trip on Qt's connection: the server has then handled all that Qt painted.
+void AwaitQtRequestsHandled() {
+    if (xcb_connection_t* connection = QtConnection()) winops::x11::RoundTrip(connection);
 }
 
 // When its connection breaks, Qt's xcb plugin warns in English and ends the program with exit code
@@ -42,8 +54,8 @@ void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QS
 class X11Platform final : public Platform {
 public:
     explicit X11Platform(const char* programPath)
-        : arguments_(programPath), application_(arguments_.argc, arguments_.argv), input_(toolkit_),
-          ws_(winops::x11::OpenX11WindowSystem(&input_)) {
+        : arguments_(programPath), application_(arguments_.argc, arguments_.argv),
+          toolkit_(nullptr, AwaitQtRequestsHandled), input_(toolkit_), ws_(winops::x11::OpenX11WindowSystem(&input_)) {
         if (!ws_) return;
         // The backend's own connection: what the server sends on it is taken in from the event
         // loop; a hang-up shows there too, which also catches a break of this connection alone,
@@ -57,12 +69,21 @@ public:
     forms::Toolkit& toolkit() override { return toolkit_; }
     winops::WindowSystem& windowSystem() override { return *ws_; }
 
+    // The windows are placed by their outer corners before the window manager has framed one of
+    // them: its frame is asked first, at the first need rather than when the platform opened, so
+    // that a manager started just before the program has had its moment to come up.
+    int Run(const std::function<void()>& start) override {
+        frameForecast_ = winops::x11::AskFrameForecast();
+        return toolkit_.Run(*frameForecast_, start);
+    }
+
 private:
     // A request written to a server that has just gone fails rather than ending the program.
     winops::x11::BrokenPipeIgnored brokenPipeIgnored_;
     Arguments arguments_;
     QApplication application_;
     QtMessagesHandled qtMessages_{HandleQtMessage};
+    std::unique_ptr<winops::FrameForecast> frameForecast_;  // asked by Run, kept while the forms live
     forms::qt::QtToolkit toolkit_;
     forms::qt::QtInputSource input_;
     std::unique_ptr<winops::WindowSystem> ws_;

@@ -11,8 +11,7 @@ int RunWindows(const char* programPath) {
     const auto platform = OpenPlatform(programPath);
     if (!platform) return cli::kExitNoWindow;
     intro::Program program(platform->toolkit(), platform->windowSystem());
-    intro::Start(program);
-    return platform->toolkit().Run();
+    return platform->Run([&program] { intro::Start(program); });
 }
 
 }  // namespace app

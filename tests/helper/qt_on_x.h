@@ -17,6 +17,11 @@ bool WaitUntil(const std::function<bool()>& done, int seconds = 10);
 // Delivers Qt's events for `milliseconds`.
 void Settle(int milliseconds);
 
+// One round trip on Qt's own connection, as the program's X11 platform lends it to the Qt toolkit
+// (forms::qt::QtToolkit's `awaitHandled`): a form's Refresh returns once the server has handled
+// all that was painted.
+void RoundTripOnQtConnection();
+
 // A rectangle in screen coordinates.
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -237,7 +237,7 @@ protected:
     std::string Text(const char* label) { return window->form().label(label).Text(); }
 
     Display display;
-    forms::qt::QtToolkit toolkit;
+    forms::qt::QtToolkit toolkit{nullptr, fensterlot::testing::RoundTripOnQtConnection};
     forms::qt::QtInputSource input{toolkit};
     std::unique_ptr<winops::WindowSystem> ws;
     std::unique_ptr<wndpeek::MainWindow> window;

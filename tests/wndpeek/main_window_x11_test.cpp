@@ -23,6 +23,7 @@
 #include "helper/x_keyboard.h"
 #include "helper/x_test_support.h"
 #include "winops/handle_text.h"
+#include "winops/x11/x11_frame_forecast.h"
 #include "winops/x11/x11_open.h"
 #include "wndpeek/form1_layout.h"
 #include "wndpeek/main_window.h"
@@ -43,6 +44,10 @@ protected:
         ASSERT_TRUE(fensterlot::testing::WaitForCompositor(10));
         ws = winops::x11::OpenX11WindowSystem(&input);
         ASSERT_TRUE(ws);
+        // The window manager's frame asked first, as the program's X11 platform asks it before its start.
+        const auto forecast = winops::x11::AskFrameForecast();
+        ASSERT_TRUE(WaitUntil([&] { return !forecast->Turn().has_value(); })) << "the frame forecast never settled";
+        toolkit.NoteFrameForecast(*forecast->Frame());
         window = std::make_unique<MainWindow>(toolkit, *ws);
     }
 
@@ -114,7 +119,7 @@ protected:
     }
 
     Display display;
-    forms::qt::QtToolkit toolkit;
+    forms::qt::QtToolkit toolkit{nullptr, fensterlot::testing::RoundTripOnQtConnection};
     forms::qt::QtInputSource input{toolkit};
     std::unique_ptr<winops::WindowSystem> ws;
     std::unique_ptr<MainWindow> window;

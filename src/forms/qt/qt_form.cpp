@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +27,6 @@
 #include "forms/qt/key_preview.h"
 #include "forms/qt/qt_controls.h"
 #include "forms/qt/qt_toolkit.h"
-#include "winops/x11/xcb_reply.h"
 
 namespace forms::qt {
 
@@ -269,10 +267,8 @@ void QtForm::Refresh() {
     // update(), and the top-level's pending update request paints them and flushes its backing
     // store to the server now. A control that did not change is not painted again.
     QCoreApplication::sendPostedEvents(widget_.data(), QEvent::UpdateRequest);
-    // A round trip on Qt's own connection: the server has handled all that was painted.
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        winops::x11::RoundTrip(x11->connection());
-    }
+    // The window system has handled all that was painted.
+    toolkit_.AwaitHandled();
 }
 
 QtForm::Entry& QtForm::Find(std::string_view name, Kind kind) { return FindControl(controls_, name_, name, kind); }

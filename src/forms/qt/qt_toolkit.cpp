@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "forms/qt/frame_forecast_watch.h"
 #include "forms/qt/qt_form.h"
 
 namespace forms::qt {
@@ -54,7 +56,8 @@ void QtScreen::SetMousePointer(Pointer pointer) {
     pointer_ = pointer;
 }
 
-QtToolkit::QtToolkit(winops::WindowPlacement* placement) : placement_(placement), screen_(*this) {
+QtToolkit::QtToolkit(winops::WindowPlacement* placement, std::function<void()> awaitHandled)
+    : placement_(placement), screen_(*this), awaitHandled_(std::move(awaitHandled)) {
     // The program ends when its last form is unloaded, not when its last window is hidden: a
     // quit on the last hidden window would also end the nested loop of a modal form.
     quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
@@ -67,20 +70,10 @@ QtToolkit::QtToolkit(winops::WindowPlacement* placement) : placement_(placement)
     QApplication::setFont(font);
 }
 
-QMargins QtToolkit::KnownFrame() {
+QMargins QtToolkit::KnownFrame() const {
     if (placement_) {
         const winops::FrameMargins frame = placement_->Frame();
         return {frame.left, frame.top, frame.right, frame.bottom};
-    }
-    // Asked at the first need rather than at start, so that a window manager started just
-    // before the program has had its moment to come up.
-    if (!frameAsked_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        frameAsked_ = true;
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-        const QMargins frame = frameProbe_.Ask();
-        knownFrame_ = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio),
-                               qRound(frame.right() / ratio), qRound(frame.bottom() / ratio));
     }
     return knownFrame_;
 }
@@ -100,6 +93,33 @@ int QtToolkit::Run() {
     if (LoadedCount() == 0) return 0;
     QEventLoop loop;
     runLoop_ = &loop;
+    loop.exec();
+    runLoop_ = nullptr;
+    return 0;
+}
+
+void QtToolkit::NoteFrameForecast(const winops::FrameMargins& frame) {
+    if (frameSeen_) return;
+    // The forecast counts in the server's pixels, the forms in Qt's.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    knownFrame_ = QMargins(qRound(frame.left / ratio), qRound(frame.top / ratio), qRound(frame.right / ratio),
+                           qRound(frame.bottom / ratio));
+}
+
+int QtToolkit::Run(winops::FrameForecast& forecast, const std::function<void()>& start) {
+    if (const auto frame = forecast.Frame()) {
+        NoteFrameForecast(*frame);
+        start();
+        return Run();
+    }
+    QEventLoop loop;
+    runLoop_ = &loop;
+    const FrameForecastWatch watch(forecast, [&](const winops::FrameMargins& frame) {
+        NoteFrameForecast(frame);
+        start();
+        if (LoadedCount() == 0) loop.quit();
+    });
     loop.exec();
     runLoop_ = nullptr;
     return 0;

@@ -6,14 +6,15 @@
 #include <QObject>
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "forms/forms.h"
 #include "forms/qt/accessible_widgets.h"
-#include "forms/qt/frame_extents.h"
 #include "forms/qt/qt_clipboard.h"
+#include "winops/frame_forecast.h"
 #include "winops/window_placement.h"
 
 class QEventLoop;
@@ -46,10 +47,12 @@ private:
 
 // Built on the QApplication that exists already; it must outlive every form it loads. Where the
 // window system places the windows itself (Wayland), `placement` places them, and must outlive the
-// toolkit.
+// toolkit. Where what the toolkit has painted reaches the screen only once the window system has
+// handled its requests (X11), `awaitHandled` waits until it has handled every request the
+// toolkit's connection has sent; a form's Refresh returns only then.
 class QtToolkit final : public Toolkit {
 public:
-    explicit QtToolkit(winops::WindowPlacement* placement = nullptr);
+    explicit QtToolkit(winops::WindowPlacement* placement = nullptr, std::function<void()> awaitHandled = {});
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
@@ -58,6 +61,11 @@ public:
     QtScreen& screen() override { return screen_; }
     QtClipboard& clipboard() override { return clipboard_; }
     int Run() override;
+    // Runs `start` once `forecast` has told the frame that the window manager will put around a
+    // window (at once where it is settled already), then delivers events as Run does. The answer
+    // is awaited in the event loop, which serves everything else meanwhile: the forms that
+    // `start` places are laid out with the frame, and nothing blocks.
+    int Run(winops::FrameForecast& forecast, const std::function<void()>& start);
     void PostDesktopChange() override;
 
     // Twips and pixels, converted at the screen's logical dots per inch (Dpi).
@@ -74,15 +82,21 @@ public:
     bool Capture(QtForm& form);
     void ReleaseCapture();
 
-    // The window manager's frame as last seen around one of the forms (none until one is framed):
-    // the outer size of a form that is not yet framed is reckoned with it.
-    // Before any form has been framed, the window manager is asked (once) what frame it gives.
+    // The window manager's frame as last seen around one of the forms, else as the forecast told
+    // it (none before either): the outer size of a form that is not yet framed is reckoned with it.
     // Where the window system places the windows, it frames them too, and is asked each time.
-    QMargins KnownFrame();
+    QMargins KnownFrame() const;
     winops::WindowPlacement* Placement() const { return placement_; }
     void NoteFrame(QMargins frame) {
         knownFrame_ = frame;
-        frameAsked_ = true;
+        frameSeen_ = true;
+    }
+    // The frame a forecast told, in the window system's pixels; a frame seen around a form wins.
+    void NoteFrameForecast(const winops::FrameMargins& frame);
+    // Waits until the window system has handled everything the toolkit has sent it, where it
+    // must (see the constructor).
+    void AwaitHandled() const {
+        if (awaitHandled_) awaitHandled_();
     }
 
     // The native position of the pointer event being handled.
@@ -119,9 +133,9 @@ private:
     // The context of the desktop changes posted to the event loop: they go with the toolkit.
     QObject posts_;
     bool desktopChangePosted_ = false;
-    FrameProbe frameProbe_;
+    std::function<void()> awaitHandled_;
     QMargins knownFrame_;
-    bool frameAsked_ = false;
+    bool frameSeen_ = false;  // around a form, rather than forecast
     bool quitOnLastWindowClosed_ = true;
     QFont applicationFont_;
 };

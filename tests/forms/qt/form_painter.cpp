@@ -23,6 +23,7 @@
 
 #include "forms/qt/qt_form.h"
 #include "forms/qt/qt_toolkit.h"
+#include "helper/qt_on_x.h"
 #include "wndpeek/form1_layout.h"
 
 namespace {
@@ -73,7 +74,7 @@ std::string Answer(forms::qt::QtForm& form, const std::string& line) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    forms::qt::QtToolkit toolkit;
+    forms::qt::QtToolkit toolkit{nullptr, fensterlot::testing::RoundTripOnQtConnection};
     std::unique_ptr<forms::Form> loaded = toolkit.Load(wndpeek::Form1Layout());
     auto& form = static_cast<forms::qt::QtForm&>(*loaded);
     form.Move(0, 0);

@@ -77,7 +77,7 @@ QRect TextRoom(const QWidget& widget) {
 
 class QtWindowLayoutsTest : public ::testing::TestWithParam<ProgramWindow> {
 protected:
-    QtToolkit toolkit;
+    QtToolkit toolkit{nullptr, fensterlot::testing::RoundTripOnQtConnection};
     Display display;
 
     std::unique_ptr<QtForm> LoadAndShow() {
