@@ -167,6 +167,12 @@ const PropItem* Find(const std::vector<PropItem>& items, const std::string& name
     return it == items.end() ? nullptr : &*it;
 }
 
+bool SameItems(const std::vector<PropItem>& a, const std::vector<PropItem>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PropItem& x, const PropItem& y) {
+        return x.name == y.name && x.type == y.type && x.lines == y.lines;
+    });
+}
+
 // Every property xprop lists is there with its type and lines, in xprop's order, and nothing more;
 // every attribute as xwininfo -all shows it.
 void ExpectAsPeersShow(const WindowProps& props, Hwnd w, bool topLevel = true) {
@@ -305,12 +311,17 @@ TEST_F(X11WindowPropsTest, toolkit_windows_read_as_xprop_and_xwininfo_show_them)
         Hwnd w = 0;
         ASSERT_TRUE(WaitFor([&] { return (w = ViewableTopLevel(*x_, k.instance)) != 0; }, 10s))
             << "a viewable window of " << k.argv[0];
-        // Tk and Xt set some properties after mapping; the second look finds them settled.
+        // Tk and Xt set properties and select events after mapping (xcalc its WM_PROTOCOLS, wish
+        // KeyPress): compared once props read alike before and after the peers have looked.
         std::optional<WindowProps> props;
         ASSERT_TRUE(WaitFor([&] {
+            const std::optional<WindowProps> before = AskWindowProps(*x_, w);
+            const auto xprop = XpropOf(w);
+            XwininfoOf(w);
             props = AskWindowProps(*x_, w);
-            return props && AskWindowProps(*x_, w)->properties.size() == props->properties.size();
-        }, 5s));
+            return before && props && SameItems(before->properties, props->properties) &&
+                   SameItems(before->attributes, props->attributes) && xprop.size() == props->properties.size();
+        }, 10s)) << "the window's props never settled";
         ExpectAsPeersShow(*props, w);
     }
 }
