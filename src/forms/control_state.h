@@ -159,4 +159,19 @@ private:
     std::function<void()> change_;
 };
 
+// Enter or Esc in a form: presses its default or cancel button, as the form's controls are kept
+// (entries with a kind and the control); false where there is none, or it takes no input.
+template <class Entries>
+bool PressRoleButton(Entries& entries, bool cancel) {
+    for (auto& entry : entries) {
+        if (entry.kind != Kind::CommandButton) continue;
+        auto& button = static_cast<ButtonState&>(*entry.control);
+        if (!(cancel ? button.IsCancel() : button.IsDefault())) continue;
+        if (!button.Enabled() || !button.Visible()) return false;
+        button.RunClick();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace forms

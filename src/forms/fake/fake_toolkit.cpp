@@ -267,16 +267,7 @@ bool FakeForm::PressRole(bool cancel) {
         if (loaded_) toolkit_.CountDropped();
         return false;
     }
-    for (Entry& entry : controls_) {
-        if (entry.kind != Kind::CommandButton) continue;
-        auto& button = static_cast<FakeButton&>(*entry.control);
-        const bool role = cancel ? button.IsCancel() : button.IsDefault();
-        if (!role) continue;
-        if (!button.Enabled() || !button.Visible()) return false;
-        button.RunClick();
-        return true;
-    }
-    return false;
+    return PressRoleButton(controls_, cancel);
 }
 
 bool FakeForm::PressEnter() { return PressRole(false); }

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "forms/control_state.h"
+#include "forms/waiting_label_texts.h"
 #include "forms/forms.h"
 #include "forms/outline_state.h"
 #include "forms/qt/label_view.h"
@@ -66,7 +67,7 @@ protected:
 
 // Keeps its text; the widget is given it when the form says (see QtForm::LabelTextChanged), so that a
 // text taken away and put back before the next paint is not painted again.
-class QtLabel final : public QtControl<LabelState, LabelView>, public QObject {
+class QtLabel final : public QtControl<LabelState, LabelView>, public QObject, public WaitingLabel {
 public:
     QtLabel(QtForm& form, const ControlLayout& layout, LabelView* widget);
     ~QtLabel() override;
@@ -77,7 +78,7 @@ public:
     // Runs the mouse-up handler as a release of the left button in the label's middle does.
     void Press();
     // Shows the text kept, if the widget shows another.
-    void ApplyText();
+    void ApplyText() override;
 
 protected:
     // A release of a button pressed over the label, while no capture routes it elsewhere.

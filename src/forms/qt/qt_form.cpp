@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "forms/control_lookup.h"
+#include "forms/control_state.h"
 #include "forms/qt/caption_fit.h"
 #include "forms/qt/key_preview.h"
 #include "forms/qt/qt_controls.h"
@@ -138,7 +139,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormLayout& layout)
 QtForm::~QtForm() {
     if (modalLoop_) modalLoop_->quit();
     if (toolkit_.Captured() == this) toolkit_.ReleaseCapture();
-    pendingTexts_.clear();
+    texts_.Forget();
     controls_.clear();
     delete widget_.data();
     toolkit_.Forget(*this);
@@ -236,32 +237,20 @@ std::int32_t QtForm::WindowHandle() const {
 }
 
 void QtForm::LabelTextChanged(QtLabel& label) {
-    if (handlers_ == 0) {
-        label.ApplyText();
-        return;
-    }
-    if (std::find(pendingTexts_.begin(), pendingTexts_.end(), &label) == pendingTexts_.end())
-        pendingTexts_.push_back(&label);
-    if (applyPosted_ || !widget_) return;
+    if (!texts_.Changed(label) || applyPosted_ || !widget_) return;
     applyPosted_ = true;
     // The widget is the call's context: gone with the form, the call is dropped.
     QMetaObject::invokeMethod(
         widget_.data(),
         [this] {
             applyPosted_ = false;
-            ApplyLabelTexts();
+            texts_.ShowAll();
         },
         Qt::QueuedConnection);
 }
 
-void QtForm::ApplyLabelTexts() {
-    const std::vector<QtLabel*> pending = std::move(pendingTexts_);
-    pendingTexts_.clear();
-    for (QtLabel* label : pending) label->ApplyText();
-}
-
 void QtForm::Refresh() {
-    ApplyLabelTexts();
+    texts_.ShowAll();
     if (!widget_ || !widget_->isVisible()) return;
     // Only what waits to be painted: the controls whose look changed have asked for it with
     // update(), and the top-level's pending update request paints them and flushes its backing
@@ -357,17 +346,6 @@ void QtForm::DeliverDesktopChange() {
     copy();
 }
 
-bool QtForm::PressRole(bool cancel) {
-    if (!loaded_) return false;
-    for (Entry& entry : controls_) {
-        if (entry.kind != Kind::CommandButton) continue;
-        auto& button = static_cast<QtButton&>(*entry.control);
-        if (!(cancel ? button.IsCancel() : button.IsDefault())) continue;
-        if (!button.Enabled() || !button.Visible()) return false;
-        button.RunClick();
-        return true;
-    }
-    return false;
-}
+bool QtForm::PressRole(bool cancel) { return loaded_ && PressRoleButton(controls_, cancel); }
 
 }  // namespace forms::qt

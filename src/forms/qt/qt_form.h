@@ -14,6 +14,7 @@
 
 #include "forms/forms.h"
 #include "forms/qt/form_window.h"
+#include "forms/waiting_label_texts.h"
 
 class QEventLoop;
 class QMouseEvent;
@@ -61,21 +62,14 @@ public:
     QWidget* ControlWidget(std::string_view name) const;
     QtToolkit& toolkit() const { return toolkit_; }
 
-    // While a handler of the form runs, the labels' new texts wait; they are shown when the
-    // outermost handler returns, when Refresh runs, or when the event loop next turns (a handler
-    // may wait in a loop of its own), whichever comes first. Outside handlers they are shown at
-    // once. A label emptied and refilled by one handler thus shows and paints nothing new.
+    // One handler of the form running: the labels' texts set meanwhile wait for the outermost to
+    // return (forms/waiting_label_texts.h), or for the event loop's next turn.
     class HandlerScope {
     public:
-        explicit HandlerScope(QtForm& form) : form_(form) { ++form_.handlers_; }
-        ~HandlerScope() {
-            if (--form_.handlers_ == 0) form_.ApplyLabelTexts();
-        }
-        HandlerScope(const HandlerScope&) = delete;
-        HandlerScope& operator=(const HandlerScope&) = delete;
+        explicit HandlerScope(QtForm& form) : scope_(form.texts_) {}
 
     private:
-        QtForm& form_;
+        WaitingLabelTexts::Scope scope_;
     };
     // Called by a label whose text was set.
     void LabelTextChanged(QtLabel& label);
@@ -118,10 +112,8 @@ private:
     std::function<void()> desktopChange_;
     QObject* keyPreview_ = nullptr;  // owned by the form's widget
     std::vector<Entry> controls_;
-    int handlers_ = 0;
-    std::vector<QtLabel*> pendingTexts_;  // owned by controls_
+    WaitingLabelTexts texts_;
     bool applyPosted_ = false;
-    void ApplyLabelTexts();
     // Puts the key preview on the native window.
     void PreviewKeys();
     // Where the window system places the windows itself, asks it to put this one at placeAt_.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forms/control_state.h"
+#include "forms/waiting_label_texts.h"
 #include "forms/forms.h"
 #include "forms/win32/control_accessible.h"
 #include "forms/win32/gdi_handles.h"
@@ -56,7 +57,7 @@ protected:
 // A STATIC that shows its text as it is (SS_NOPREFIX), on its back colour. Its mouse messages
 // come to it (SS_NOTIFY); those it has no handler for go on to the form. A screen reader reads it
 // as a static text named by its text shown and described by its tooltip's, and hears each change.
-class Win32Label final : public Win32Control<LabelState>, private AccessibleSource {
+class Win32Label final : public Win32Control<LabelState>, public WaitingLabel, private AccessibleSource {
 public:
     Win32Label(Win32Form& form, const ControlLayout& layout, HWND window);
     ~Win32Label() override;
@@ -66,7 +67,7 @@ public:
     // The release of `button` (MouseArgs' code) at `screen` (device pixels).
     void RaiseMouseUp(POINT screen, int button, int shift);
     // Shows the text kept, if the window shows another.
-    void ApplyText();
+    void ApplyText() override;
     HBRUSH Colours(HDC dc) override;
     void Detach() override;
 

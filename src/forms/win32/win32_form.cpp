@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "forms/control_lookup.h"
+#include "forms/control_state.h"
 #include "forms/win32/captured_pointer.h"
 #include "forms/win32/input_codes.h"
 #include "forms/win32/picture_bitmaps.h"
@@ -254,7 +255,7 @@ void Win32Form::Destroyed() {
     window_ = nullptr;
     toolTips_ = nullptr;
     focus_ = nullptr;
-    pendingTexts_.clear();
+    texts_.Forget();
     for (Entry& entry : controls_) entry.child->Detach();
 }
 
@@ -336,7 +337,7 @@ void Win32Form::Unload() {
 }
 
 void Win32Form::Refresh() {
-    ApplyLabelTexts();
+    texts_.ShowAll();
     if (!window_) return;
     for (Entry& entry : controls_) entry.child->Flush();
     if (!IsWindowVisible(window_)) return;
@@ -344,20 +345,7 @@ void Win32Form::Refresh() {
     GdiFlush();
 }
 
-void Win32Form::LabelTextChanged(Win32Label& label) {
-    if (handlers_ == 0) {
-        label.ApplyText();
-        return;
-    }
-    if (std::find(pendingTexts_.begin(), pendingTexts_.end(), &label) == pendingTexts_.end())
-        pendingTexts_.push_back(&label);
-}
-
-void Win32Form::ApplyLabelTexts() {
-    const std::vector<Win32Label*> pending = std::move(pendingTexts_);
-    pendingTexts_.clear();
-    for (Win32Label* label : pending) label->ApplyText();
-}
+void Win32Form::LabelTextChanged(Win32Label& label) { texts_.Changed(label); }
 
 Win32Form::Entry& Win32Form::Find(std::string_view name, Kind kind) { return FindControl(controls_, name_, name, kind); }
 
@@ -444,18 +432,7 @@ void Win32Form::DeliverDesktopChange() {
     copy();
 }
 
-bool Win32Form::PressRole(bool cancel) {
-    if (!window_) return false;
-    for (Entry& entry : controls_) {
-        if (entry.kind != Kind::CommandButton) continue;
-        auto& button = static_cast<Win32Button&>(*entry.control);
-        if (!(cancel ? button.IsCancel() : button.IsDefault())) continue;
-        if (!button.Enabled() || !button.Visible()) return false;
-        button.RunClick();
-        return true;
-    }
-    return false;
-}
+bool Win32Form::PressRole(bool cancel) { return window_ && PressRoleButton(controls_, cancel); }
 
 void Win32Form::SetToolTip(HWND label, const std::wstring& text) {
     if (!window_ || !label) return;

@@ -11,6 +11,7 @@
 #include "forms/forms.h"
 #include "forms/win32/disabled_windows.h"
 #include "forms/win32/gdi_handles.h"
+#include "forms/waiting_label_texts.h"
 #include "winops/win32/windows_api.h"
 
 namespace forms::win32 {
@@ -62,24 +63,17 @@ public:
     int ToPixels(int twips) const;
     int ToTwips(int pixels) const;
 
-    // While a handler of the form runs, the labels' new texts wait; they are shown when the
-    // outermost handler returns, when Refresh runs, or before the message loop next waits (a
-    // handler may wait in a loop of its own), whichever comes first. Outside handlers they are
-    // shown at once. A label emptied and refilled by one handler thus shows nothing new.
+    // One handler of the form running: the labels' texts set meanwhile wait for the outermost to
+    // return (forms/waiting_label_texts.h), or until the message loop next waits.
     class HandlerScope {
     public:
-        explicit HandlerScope(Win32Form& form) : form_(form) { ++form_.handlers_; }
-        ~HandlerScope() {
-            if (--form_.handlers_ == 0) form_.ApplyLabelTexts();
-        }
-        HandlerScope(const HandlerScope&) = delete;
-        HandlerScope& operator=(const HandlerScope&) = delete;
+        explicit HandlerScope(Win32Form& form) : scope_(form.texts_) {}
 
     private:
-        Win32Form& form_;
+        WaitingLabelTexts::Scope scope_;
     };
     void LabelTextChanged(Win32Label& label);
-    void BeforeWait() { ApplyLabelTexts(); }
+    void BeforeWait() { texts_.ShowAll(); }
 
     // A move and a release at `screen` (device pixels), `button` by MouseArgs' codes. A release
     // that the form's capture brings goes to the label beneath, where it has a mouse-up handler.
@@ -109,7 +103,6 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeControls(const FormLayout& layout);
     void Destroyed();
-    void ApplyLabelTexts();
     void FocusFirst();
 
     Win32Toolkit& toolkit_;
@@ -129,8 +122,7 @@ private:
     std::function<void(KeyArgs&)> keyDown_;
     std::function<void()> desktopChange_;
     std::vector<Entry> controls_;
-    int handlers_ = 0;
-    std::vector<Win32Label*> pendingTexts_;  // owned by controls_
+    WaitingLabelTexts texts_;
 };
 
 }  // namespace forms::win32
