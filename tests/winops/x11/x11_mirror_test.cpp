@@ -602,7 +602,14 @@ TEST_F(X11MirrorTest, watching_every_property_tells_each_change_once) {
         hear();
     });
     const auto w = static_cast<Hwnd>(std::stoul(other.Hear("its window")));
+    // The mirror knows the window as soon as it hears of it, before its answers about it have
+    // come; changes made before those answers come as one change of state (a property set and
+    // taken away as none). So the changes wait until the mirror has had every answer.
     ASSERT_TRUE(TakeInUntil(*m, [&] { return m->Knows(w) && m->Text(w).empty(); }));
+    for (int settle = 0; settle < 3; ++settle) {
+        x().Sync();
+        static_cast<void>(m->TakeIn({}));
+    }
     other.Say("change");
     ASSERT_EQ(other.Hear("that it changed its properties"), "changed");
     std::vector<X11Mirror::Change> changes;
