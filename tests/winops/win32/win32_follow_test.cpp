@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "win32_backend_fixture.h"
@@ -92,6 +93,16 @@ TEST_F(Win32BackendTest, an_outline_is_outdated_once_its_window_moves_is_covered
     }
 }
 
+// The changes as a failure shows them: kind, window and rectangle, one a line.
+std::string Told(const std::vector<WindowChange>& changes) {
+    std::string told = "told:";
+    for (const WindowChange& c : changes)
+        told += "\n  kind " + std::to_string(static_cast<int>(c.kind)) + " window " + std::to_string(c.window) +
+                " rect " + std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + "," +
+                std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom);
+    return told;
+}
+
 // While the capture holds, a change is told once, when it is taken: the children that went along
 // with their parent's move are not, nor the siblings a restacked window passed; after the release
 // nothing more is followed.
@@ -113,7 +124,7 @@ TEST(Win32Follow, a_capture_takes_in_each_change_once_until_it_ends) {
     // The notice may come after the change was taken: the hooks are called while this thread
     // waits in SetWindowPos, before the notice they post is handled.
     EXPECT_TRUE(PumpUntil([&] { return arrived > 0; })) << "the loop was not told to take changes";
-    ASSERT_EQ(changes.size(), 1u);
+    ASSERT_EQ(changes.size(), 1u) << Told(changes);
     EXPECT_EQ(changes[0].kind, WindowChange::Kind::MovedOrResized);
     EXPECT_EQ(changes[0].window, top);
     EXPECT_EQ(changes[0].rect, (Rect{140, 120, 440, 320}));
